@@ -1,0 +1,1 @@
+// The host options land here; this file goes with their parser.

@@ -1,0 +1,39 @@
+#pragma once
+// Numbered sequential file channels with their 512-byte buffers.
+
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <span>
+
+#include "platform/dos_disk.h"
+#include "runtime/text.h"
+
+enum class ChannelMode : std::uint8_t { input, output };
+
+struct FileChannel {
+  bool open = false;
+  ChannelMode mode = ChannelMode::input;
+  Text full_name;                       // the name after the name rules
+  std::array<std::uint8_t, 512> buffer{};
+  std::size_t count = 0;                // bytes held in the buffer
+  std::size_t position = 0;             // next byte to deliver (input)
+  bool at_end = false;                  // input: the end of the data was reached
+  DosHandle handle = -1;
+};
+
+struct ChannelTable {
+  DosDisk& disk;
+  std::array<FileChannel, 256> channels{};  // index = channel number; 0 unused
+};
+
+void open_file(ChannelTable& table, std::string_view name, int channel, ChannelMode mode);
+void close_file(ChannelTable& table, int channel);
+void close_all_files(ChannelTable& table);
+bool at_end_of_file(ChannelTable& table, int channel);
+// A byte, or nothing at the end of the file (a byte 26 counts as the end).
+std::optional<std::uint8_t> read_byte(ChannelTable& table, int channel);
+// The byte last delivered is delivered again by the next read_byte.
+void unread_byte(ChannelTable& table, int channel);
+void write_bytes(ChannelTable& table, int channel, std::span<const std::uint8_t> bytes);
+void write_bytes(ChannelTable& table, int channel, std::string_view bytes);

@@ -1,0 +1,61 @@
+#pragma once
+// The console: the 80x25 cell model with every printing rule, the key read,
+// and the link to the Display, Keyboard and Bell that show and feed it.
+
+#include <cstdint>
+#include <optional>
+#include <string_view>
+
+#include "platform/bell.h"
+#include "platform/cell_grid.h"
+#include "platform/display.h"
+#include "platform/keyboard.h"
+#include "runtime/text.h"
+
+struct ConsoleState {
+  int row = 1;                  // 1-25: row of the next character
+  int column = 1;               // 1-81: 81 = pending wrap after a glyph in column 80
+  int foreground = 7;           // 0-31: 16-31 are colour - 16, blinking
+  int background = 0;           // 0-15: cells get background mod 8
+  int border = 0;               // 0-15
+  bool key_label_line = false;  // the function-key label line on row 25
+  bool cursor_visible = false;  // the marker shows only during line entry
+  CursorShape cursor_shape = CursorShape::underline;
+};
+
+struct Console {
+  Display& display;
+  Keyboard& keyboard;
+  Bell& bell;
+  CellGrid grid;
+  ConsoleState state;
+};
+
+enum class LineEnd : bool { no = false, yes = true };
+
+// The attribute byte of cells written now.
+std::uint8_t current_attribute(const ConsoleState& state);
+
+void clear_screen(Console& console);
+// Error 5 for a value out of range; the cursor then stays.
+void set_cursor(Console& console, std::optional<int> row, std::optional<int> column);
+// All given values are checked first; error 5 changes nothing.
+void set_colors(Console& console, std::optional<int> foreground, std::optional<int> background,
+                std::optional<int> border);
+// Prints one character by the control-code table and the deferred wrap.
+void print_char(Console& console, std::uint8_t c);
+// Column 1 of the next row; on rows 24 and 25, rows 1-24 scroll.
+void line_end(Console& console);
+// An item under the fit rule, then an optional line end.
+void print_text(Console& console, std::string_view text, LineEnd end);
+// Sign position, digits, trailing blank, under the fit rule.
+void print_integer(Console& console, std::int16_t value, LineEnd end);
+void beep(Console& console);
+void set_key_label_line(Console& console, bool on);
+
+// Never waits: the empty text, one byte, or NUL and a scan code.
+Text read_key(Console& console);
+// Shows the screen, then blocks for the next key of any kind.
+Key wait_key(Console& console);
+// Sends the changed rows, the border and the cursor to the display.
+void present(Console& console);

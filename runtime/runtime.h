@@ -1,0 +1,15 @@
+#pragma once
+// Everything of the run-time services that lives as long as the program.
+
+#include "platform/clock.h"
+#include "platform/dos_disk.h"
+#include "runtime/channels.h"
+#include "runtime/console.h"
+#include "runtime/error_trap.h"
+
+struct Runtime {
+  Console console;
+  ChannelTable channels;
+  ErrorTrap trap;
+  Clock& clock;
+};

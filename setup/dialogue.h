@@ -1,0 +1,14 @@
+#pragma once
+// The idioms every stage shares, and the scheme of the start-up screen.
+
+#include "runtime/runtime.h"
+#include "setup/setup_state.h"
+
+// Empties field, then reads keys until one is not ignored; no echo.
+void wait_for_key(Runtime& rt, Text& field);
+// A first code above 90 makes the field that code - 32, alone; else unchanged.
+void upcase_answer(Text& field);
+// blank_line at row 12, column 6, with a line end: columns 6-73 blank.
+void clear_message_line(SetupState& s, Runtime& rt);
+// The five scheme fields from display_type.
+void apply_default_scheme(SetupState& s);
