@@ -11,11 +11,6 @@ Stage prepare_startup_screen(SetupState&, Runtime&) { return Stage::end_program;
 Stage load_master_configuration(SetupState&, Runtime&) { return Stage::end_program; }
 Stage show_not_found_screen(SetupState&, Runtime&) { return Stage::end_program; }
 Stage ask_existing_copy(SetupState&, Runtime&) { return Stage::end_program; }
-Stage ask_existing_drive(SetupState&, Runtime&) { return Stage::end_program; }
-Stage ask_existing_directory(SetupState&, Runtime&) { return Stage::end_program; }
-Stage read_installed_data(SetupState&, Runtime&) { return Stage::end_program; }
-Stage read_installed_configuration(SetupState&, Runtime&) { return Stage::end_program; }
-Stage show_open_error_screen(SetupState&, Runtime&) { return Stage::end_program; }
 Stage ask_new_drive(SetupState&, Runtime&) { return Stage::end_program; }
 Stage ask_new_directory(SetupState&, Runtime&) { return Stage::end_program; }
 Stage start_color_selection(SetupState&, Runtime&) { return Stage::end_program; }
@@ -24,7 +19,6 @@ Stage ask_background_color(SetupState&, Runtime&) { return Stage::end_program; }
 Stage ask_border_color(SetupState&, Runtime&) { return Stage::end_program; }
 Stage ask_accent_color(SetupState&, Runtime&) { return Stage::end_program; }
 Stage confirm_colors(SetupState&, Runtime&) { return Stage::end_program; }
-Stage transfer_and_complete(SetupState&, Runtime&) { return Stage::end_program; }
 
 void wait_for_key(Runtime&, Text&) {}
 void upcase_answer(Text&) {}
