@@ -19,7 +19,8 @@ struct FileChannel {
   std::size_t count = 0;                // bytes held in the buffer
   std::size_t position = 0;             // next byte to deliver (input)
   bool at_end = false;                  // input: the end of the data was reached
-  DosHandle handle = -1;
+  bool write_failed = false;            // output: a write failed; close drops the file
+  DosHandle handle = -1;                // the open host file
 };
 
 struct ChannelTable {
@@ -27,13 +28,22 @@ struct ChannelTable {
   std::array<FileChannel, 256> channels{};  // index = channel number; 0 unused
 };
 
+// Opens channel 1-255 on the named file; raises 52, 55, 53, 67, 75, 76 or a
+// disk fault's error, and then the channel stays closed.
 void open_file(ChannelTable& table, std::string_view name, int channel, ChannelMode mode);
+// Writes what the buffer holds and closes; nothing for a closed channel. The
+// channel is free afterwards even when this raises (61, or a disk fault).
 void close_file(ChannelTable& table, int channel);
+// Closes every open channel. Raises nothing: it runs at the program's ends,
+// where no handler could take an error; a file that fails to close keeps
+// its old contents.
 void close_all_files(ChannelTable& table);
+// True when the next read_byte gives the end; consumes nothing. 52, 54.
 bool at_end_of_file(ChannelTable& table, int channel);
 // A byte, or nothing at the end of the file (a byte 26 counts as the end).
 std::optional<std::uint8_t> read_byte(ChannelTable& table, int channel);
 // The byte last delivered is delivered again by the next read_byte.
 void unread_byte(ChannelTable& table, int channel);
+// Collects bytes in the buffer and writes each full 512; 52, 54, 61.
 void write_bytes(ChannelTable& table, int channel, std::span<const std::uint8_t> bytes);
 void write_bytes(ChannelTable& table, int channel, std::string_view bytes);

@@ -1,0 +1,125 @@
+// The block copy that keeps a file's date and time, and its report line.
+
+#include "files/copy_file.h"
+
+#include <array>
+
+#include "runtime/console.h"
+#include "runtime/disk_failure.h"
+#include "runtime/dos_names.h"
+#include "runtime/run_time_error.h"
+
+namespace {
+
+constexpr std::size_t kBlockSize = 4096;
+constexpr std::int16_t kCopyFailed = -1;
+constexpr int kReportColumn = 25;
+
+// The routine's own storage: one block and the source's time, overwritten
+// by every call.
+std::array<std::uint8_t, kBlockSize> copy_buffer;
+DosFileTime kept_time;
+
+// The name up to its first NUL, completed by the name rules; nothing when
+// the rules refuse it. A drive that does not exist is a disk fault and raises.
+std::optional<Text> complete_copy_name(std::string_view name, const DosDisk& disk) {
+  const std::size_t nul = name.find('\0');
+  if (nul != std::string_view::npos) name = name.substr(0, nul);
+  try {
+    return complete_file_name(name, disk);
+  } catch (const RunTimeError& e) {
+    if (e.number == disk_fault_error(DosError::invalid_drive)) throw;
+    return std::nullopt;
+  }
+}
+
+// The files one copy has open; whatever is still open is closed, the
+// destination first and without taking its name, before a return or a raise.
+struct OpenPair {
+  DosDisk& disk;
+  std::optional<DosHandle> source;
+  std::optional<DosHandle> dest;
+
+  void close_both() {
+    if (dest) disk.discard(*dest);
+    if (source) disk.close(*source);
+    dest.reset();
+    source.reset();
+  }
+  // A failed call: a disk fault raises its run-time error, anything else is
+  // the copy's failure.
+  std::int16_t fail(DosError e) {
+    close_both();
+    raise_if_disk_fault(e);
+    return kCopyFailed;
+  }
+  ~OpenPair() { close_both(); }
+};
+
+std::int16_t copy_blocks(std::string_view source_name, std::string_view dest_name,
+                         DosDisk& disk) {
+  const std::optional<Text> source_full = complete_copy_name(source_name, disk);
+  // A refused name is a failed open: DOS answers it with "path not found".
+  if (!source_full) return static_cast<std::int16_t>(DosError::path_not_found);
+  OpenPair files{disk, std::nullopt, std::nullopt};
+  DosHandle handle = -1;
+  if (const DosError e = disk.open_read(*source_full, handle); e != DosError::none) {
+    raise_if_disk_fault(e);
+    return static_cast<std::int16_t>(e);
+  }
+  files.source = handle;
+  if (const DosError e = disk.get_time(handle, kept_time); e != DosError::none) {
+    return files.fail(e);
+  }
+
+  const std::optional<Text> dest_full = complete_copy_name(dest_name, disk);
+  if (!dest_full) return files.fail(DosError::path_not_found);
+  if (const DosError e = disk.create(*dest_full, handle); e != DosError::none) {
+    return files.fail(e);
+  }
+  files.dest = handle;
+
+  for (;;) {
+    std::size_t got = 0;
+    if (const DosError e = disk.read(*files.source, copy_buffer, got); e != DosError::none) {
+      return files.fail(e);
+    }
+    if (got == 0) break;
+    std::size_t written = 0;
+    const DosError e = disk.write(
+        *files.dest, std::span<const std::uint8_t>(copy_buffer.data(), got), written);
+    if (e != DosError::none || written < got) return files.fail(e);
+    // A block shorter than the buffer is the last one: no read for the end.
+    if (got < kBlockSize) break;
+  }
+
+  const DosError source_closed = disk.close(*files.source);
+  files.source.reset();
+  if (source_closed != DosError::none) return files.fail(source_closed);
+  if (const DosError e = disk.set_time(*files.dest, kept_time); e != DosError::none) {
+    return files.fail(e);
+  }
+  // The close is where the bytes reach the disk and take their name; a copy
+  // that did not get there is no copy.
+  const DosError dest_closed = disk.close(*files.dest);
+  files.dest.reset();
+  if (dest_closed != DosError::none) {
+    raise_if_disk_fault(dest_closed);
+    return kCopyFailed;
+  }
+  return 0;
+}
+
+}  // namespace
+
+void CopyFile(std::string_view source, std::string_view dest, std::int16_t& result, Runtime& rt) {
+  result = copy_blocks(source, dest, rt.channels.disk);
+}
+
+void copy_and_report(SetupState& s, Runtime& rt) {
+  CopyFile(s.copy_source, s.copy_dest, s.copy_result, rt);
+  set_cursor(rt.console, std::nullopt, kReportColumn);
+  print_text(rt.console, s.copy_source, LineEnd::no);
+  print_text(rt.console, s.copy_result == 0 ? " copied correctly." : " failed to copy correctly",
+             LineEnd::yes);
+}

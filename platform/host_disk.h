@@ -1,0 +1,87 @@
+#pragma once
+// DOS drives on host folders: drive letters mapped onto directories, DOS names
+// matched against host entries, and output that replaces its target only once
+// it is complete and on the disk.
+
+#include <cstdint>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "platform/dos_disk.h"
+
+// One drive of the --drive options: X=DIR, X=DIR:ro, or X= (no diskette).
+struct DriveMount {
+  char letter = 'A';         // 'A'-'Z'
+  std::string folder;        // host folder that is the drive's root
+  bool read_only = false;    // a write-protected diskette: every write fails
+  bool no_diskette = false;  // an empty drive: every access is "not ready"
+};
+
+// Name mapping, fixed once:
+// - A DOS name part matches a host entry whose name, with a-z and A-Z taken as
+//   equal, is the same. Where several entries match (they differ only in case)
+//   the byte-wise smallest name is meant, which is the all-upper-case spelling
+//   when it exists.
+// - A new file gets the completed DOS name (upper case); a replaced file keeps
+//   the spelling of the entry it replaces.
+// - Bytes 128-255 of a DOS name are code page 437 and stand as UTF-8 on the host.
+// - No name leaves its drive's folder: "." and ".." parts are refused, and a
+//   symbolic link is followed only when it resolves inside the folder. A file
+//   created over a symbolic link replaces the link itself, never its target.
+class HostDisk final : public DosDisk {
+ public:
+  HostDisk(std::vector<DriveMount> drives, char current_drive);
+  ~HostDisk() override;  // drops every created file that was never closed
+  HostDisk(const HostDisk&) = delete;
+  HostDisk& operator=(const HostDisk&) = delete;
+
+  char current_drive() const override;
+  std::optional<std::string> current_directory(char drive) const override;
+  DosError open_read(std::string_view full_name, DosHandle& handle) override;
+  DosError create(std::string_view full_name, DosHandle& handle) override;
+  DosError read(DosHandle handle, std::span<std::uint8_t> buffer, std::size_t& count) override;
+  DosError write(DosHandle handle, std::span<const std::uint8_t> bytes,
+                 std::size_t& count) override;
+  DosError get_time(DosHandle handle, DosFileTime& time) override;
+  DosError set_time(DosHandle handle, const DosFileTime& time) override;
+  DosError close(DosHandle handle) override;
+  void discard(DosHandle handle) override;
+
+  // The host path a complete DOS name stands for now (tests, diagnostics);
+  // empty when it cannot be resolved.
+  std::string host_path(std::string_view full_name) const;
+
+ private:
+  struct Drive {
+    DriveMount mount;
+    std::string root;  // the folder with every link resolved; empty if it is missing
+  };
+  // One open host file. Reads and writes are batched in `batch` so that the
+  // 4096-byte DOS calls of a copy cost few host calls.
+  struct OpenFile {
+    int fd = -1;
+    bool created = false;              // a file being written under temp_path
+    std::string temp_path;             // created: where the bytes collect
+    std::string target_path;           // created: the entry that close replaces
+    std::string directory;             // created: the folder holding both
+    std::vector<std::uint8_t> batch;   // read-ahead or not-yet-written bytes
+    std::size_t batch_count = 0;       // bytes of batch in use
+    std::size_t batch_position = 0;    // reads: next byte of batch to deliver
+    bool host_end = false;             // reads: the host file has no more bytes
+    bool has_pending_time = false;     // set_time was called
+    DosFileTime pending_time;          // applied at close
+  };
+  struct Resolved;
+
+  const Drive* find_drive(char letter) const;
+  DosError resolve(std::string_view full_name, Resolved& out) const;
+  DosError flush_batch(OpenFile& file);
+  DosHandle add_handle(OpenFile file);
+
+  std::vector<Drive> drives_;
+  char current_drive_;
+  std::map<DosHandle, OpenFile> open_files_;
+  DosHandle next_handle_ = 5;  // 0-4 are the standard devices on DOS
+  std::uint32_t temp_counter_ = 0;
+};

@@ -1,0 +1,119 @@
+// The stages that find an installed copy and read it for an upgrade in place:
+// the existing drive and directory questions, the two guarded reads of the
+// installed files, and the open-error screen that handles their failed opens.
+
+#include <string_view>
+
+#include "files/config_record.h"
+#include "files/data_file.h"
+#include "runtime/line_editor.h"
+#include "screen/framed_screen.h"
+#include "setup/dialogue.h"
+#include "setup/stages.h"
+
+namespace {
+
+constexpr int kChannel = 1;
+
+// Arms the trap with the open-error screen as its handler.
+void arm_open_error_screen(Runtime& rt) {
+  arm_error_trap(rt.trap, static_cast<int>(Stage::show_open_error_screen));
+}
+
+}  // namespace
+
+Stage ask_existing_drive(SetupState& s, Runtime& rt) {
+  set_cursor(rt.console, 12, 9);
+  print_text(rt.console, "Which drive is the existing copy of zandorimatic on (B,C,D)...?",
+             LineEnd::yes);
+  wait_for_key(rt, s.install_path);
+  upcase_answer(s.install_path);
+  clear_message_line(s, rt);
+  // Whole strings are compared: an extended key (NUL, scan code) never matches.
+  if (s.install_path == "C" || s.install_path == "D") {
+    s.install_path += ":\\";
+    return Stage::ask_existing_directory;
+  }
+  if (s.install_path == "B") {
+    // A diskette drive: the installed files are looked for in its root only.
+    s.install_path += ":\\";
+    s.target_path = s.install_path;
+    return Stage::read_installed_data;
+  }
+  beep(rt.console);
+  clear_message_line(s, rt);
+  set_cursor(rt.console, 12, 12);
+  print_text(rt.console, "Improper drive designation... press any key to continue.", LineEnd::yes);
+  wait_for_key(rt, s.pressed_key);
+  // Row 12 is not blanked: the question, columns 9-71, covers the message.
+  return Stage::ask_existing_drive;
+}
+
+Stage ask_existing_directory(SetupState& s, Runtime& rt) {
+  clear_message_line(s, rt);
+  set_cursor(rt.console, 12, 23);
+  print_text(rt.console, "In which directory will I find it?", LineEnd::yes);
+  set_cursor(rt.console, 13, 24);
+  print_text(rt.console, " Press <ENTER> if root directory", LineEnd::yes);
+  // Drops one key typed ahead, such as the Enter after the drive letter.
+  (void)read_key(rt.console);
+  set_cursor(rt.console, 12, 58);
+  s.directory_entry = enter_line(rt.console, "");
+  clear_message_line(s, rt);
+  set_cursor(rt.console, 13, 6);
+  print_text(rt.console, s.blank_line, LineEnd::yes);
+  // Stays on row 12 while both files are read.
+  set_cursor(rt.console, 12, 21);
+  print_text(rt.console, "Please wait - Reading current VORLA.DAT file.", LineEnd::yes);
+  // The typed text is used unchanged; the name rules judge it at the open.
+  if (!s.directory_entry.empty()) s.install_path += s.directory_entry + "\\";
+  s.target_path = s.install_path;
+  return Stage::read_installed_data;
+}
+
+Stage read_installed_data(SetupState& s, Runtime& rt) {
+  arm_open_error_screen(rt);
+  s.file_label = "vorla data";
+  s.file_code = 1;
+  open_file(rt.channels, s.install_path + "vorla.dat", kChannel, ChannelMode::input);
+  // Only the open is guarded: a file that opens but cannot be read stops the program.
+  disarm_error_trap(rt.trap);
+  read_data_file(s, rt);
+  return Stage::read_installed_configuration;
+}
+
+Stage read_installed_configuration(SetupState& s, Runtime& rt) {
+  // Closes the data file; after a retry from the open-error screen nothing is open.
+  close_file(rt.channels, kChannel);
+  arm_open_error_screen(rt);
+  s.file_label = "configuration";
+  s.file_code = 2;
+  open_file(rt.channels, s.install_path + "vezovoda.dat", kChannel, ChannelMode::input);
+  disarm_error_trap(rt.trap);
+  read_config_record(s, rt);
+  // The installed flag is not trusted: the answer given at the start decides.
+  s.monitor_answer = s.display_type == 1 ? "Y" : "N";
+  return Stage::start_color_selection;
+}
+
+Stage show_open_error_screen(SetupState& s, Runtime& rt) {
+  clear_screen(rt.console);
+  // The failed open is handled; nothing on the rest of this screen is trapped.
+  resume_at(rt.trap);
+  disarm_error_trap(rt.trap);
+  set_cursor(rt.console, 13, 10);
+  print_text(rt.console, "   Error in opening ", LineEnd::no);
+  print_text(rt.console, s.file_label, LineEnd::no);
+  print_text(rt.console, " file on drive specified", LineEnd::yes);
+  set_cursor(rt.console, 14, 10);
+  print_text(rt.console, "         Press return to try again or Q to quit", LineEnd::yes);
+  wait_for_key(rt, s.data_header);
+  s.data_header = to_upper(s.data_header);
+  // Q ends with this screen left standing.
+  if (s.data_header == "Q") return Stage::end_program;
+  clear_screen(rt.console);
+  draw_framed_screen(s, rt);
+  // A failed data file sends the user back to the first question (a new
+  // installation is still possible); a failed configuration file is retried.
+  return s.file_code == 1 ? Stage::ask_existing_copy : Stage::read_installed_configuration;
+}

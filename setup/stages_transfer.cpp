@@ -1,0 +1,109 @@
+// The transfer stage: the installed copy's record onto the master copy, the
+// copies to the destination, the read-back, the reset record and the
+// completion message.
+
+#include <array>
+#include <string_view>
+
+#include "files/config_record.h"
+#include "files/copy_file.h"
+#include "screen/framed_screen.h"
+#include "setup/stages.h"
+
+namespace {
+
+constexpr int kChannel = 1;
+
+struct CopyRow {
+  std::string_view source;     // on the master copy, without its NUL
+  std::string_view dest_name;  // appended to target_path
+  bool data_file;              // skipped when an installed data file was read
+};
+
+// The files copied from drive A, in copying order.
+constexpr std::array kCopyList{
+    CopyRow{"A:vorla.exe", "vorla.exe", false},
+    CopyRow{"A:vezovoda.dat", "vezovoda.dat", false},
+    CopyRow{"A:purno.dat", "purno.dat", false},
+    CopyRow{"A:vorla.dat", "vorla.dat", true},
+};
+
+// The three lines of the completion message, each with its row.
+struct MessageLine {
+  int row;
+  std::string_view text;
+};
+constexpr std::array kCompletionMessage{
+    MessageLine{12, "   File transfer is now completed."},
+    MessageLine{13, "    Go to the drive and directory "},
+    MessageLine{14, "  that you assigned and enter VORLA"},
+};
+
+// Copies every file of the list, one report row each from the cursor's row.
+void copy_files(SetupState& s, Runtime& rt) {
+  for (const CopyRow& row : kCopyList) {
+    // An upgrade in place keeps the installed data file.
+    if (row.data_file && s.data_loaded == 1) continue;
+    s.copy_source = Text(row.source) + '\0';
+    s.copy_dest = s.target_path + Text(row.dest_name) + '\0';
+    // A failed copy is reported and the next file is tried.
+    copy_and_report(s, rt);
+  }
+}
+
+// Writes the installed copy's record to the master copy's VEZOVODA.DAT.
+void write_installed_record(SetupState& s, Runtime& rt) {
+  open_file(rt.channels, "a:vezovoda.dat", kChannel, ChannelMode::output);
+  s.state_letter = "C";
+  s.monitor_answer = s.display_type == 1 ? "Y" : "N";
+  write_config_record(s, rt);
+}
+
+// Reads the copied record back from the destination, then writes the reset
+// record to VEZOVODA.DAT of the current directory of the current drive.
+void write_reset_record(SetupState& s, Runtime& rt) {
+  s.target_path = s.install_path + "vezovoda.dat";
+  open_file(rt.channels, s.target_path, kChannel, ChannelMode::input);
+  read_config_record(s, rt);
+  // No drive, no directory: started from drive A this is the master copy's file.
+  open_file(rt.channels, "vezovoda.dat", kChannel, ChannelMode::output);
+  s.state_letter = "N";
+  s.monitor_answer = "N";
+  s.fg_color = 7;
+  s.bg_color = 0;
+  s.border_color = 0;
+  s.accent_color = 15;
+  write_config_record(s, rt);
+}
+
+void show_completion_message(Runtime& rt) {
+  clear_screen(rt.console);
+  for (const MessageLine& line : kCompletionMessage) {
+    set_cursor(rt.console, line.row, 22);
+    print_text(rt.console, line.text, LineEnd::yes);
+  }
+}
+
+}  // namespace
+
+Stage transfer_and_complete(SetupState& s, Runtime& rt) {
+  draw_framed_screen(s, rt);
+  set_colors(rt.console, s.fg_color, s.bg_color, s.border_color);
+  s.reset_number = 0;
+  // The frame shows only until this clear.
+  clear_screen(rt.console);
+  write_installed_record(s, rt);
+  // Installing on drive A makes the master copy the installed copy: nothing
+  // to copy and nothing to reset.
+  if (s.target_drive != "A") {
+    clear_screen(rt.console);
+    set_cursor(rt.console, 12, 25);
+    print_text(rt.console, "Copying files to new drive.", LineEnd::yes);
+    copy_files(s, rt);
+    // Replaces the reports at once; nothing waits for a key.
+    draw_framed_screen(s, rt);
+    write_reset_record(s, rt);
+  }
+  show_completion_message(rt);
+  return Stage::end_program;
+}

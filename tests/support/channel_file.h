@@ -1,0 +1,26 @@
+#pragma once
+// A scratch drive A holding one file, opened for input on channel 1 of a
+// Runtime: the fixture of the field reader and record reader tests.
+
+#include <string_view>
+
+#include "platform/host_disk.h"
+#include "support/files_runtime.h"
+#include "support/scratch_folder.h"
+
+namespace files_test {
+
+struct ChannelFile {
+  explicit ChannelFile(std::string_view contents) {
+    folder.put("IN.DAT", contents);
+    open_file(runtime.rt.channels, "a:in.dat", 1, ChannelMode::input);
+  }
+  ChannelTable& table() { return runtime.rt.channels; }
+  Runtime& rt() { return runtime.rt; }
+
+  ScratchFolder folder;
+  HostDisk disk{{DriveMount{'A', folder.str()}}, 'A'};
+  FilesRuntime runtime{disk};
+};
+
+}  // namespace files_test

@@ -1,0 +1,73 @@
+#include <gtest/gtest.h>
+
+#include "files/config_record.h"
+#include "platform/host_disk.h"
+#include "runtime/run_time_error.h"
+#include "support/faulty_disk.h"
+#include "support/files_runtime.h"
+#include "support/scratch_folder.h"
+
+namespace {
+
+using files_test::DiskService;
+using files_test::error_of;
+using files_test::FaultyDisk;
+using files_test::FilesRuntime;
+using files_test::ScratchFolder;
+
+SetupState reset_record() {
+  SetupState s;
+  s.state_letter = "N";
+  s.monitor_answer = "N";
+  s.reset_number = 0;
+  s.carried_number = -5;
+  s.fg_color = 7;
+  s.bg_color = 0;
+  s.border_color = 0;
+  s.accent_color = 15;
+  return s;
+}
+
+TEST(WriteConfigRecord, TheResetRecordIsTwentyEightExactBytes) {
+  ScratchFolder a;
+  HostDisk disk({DriveMount{'A', a.str()}}, 'A');
+  FilesRuntime r(disk);
+  open_file(r.rt.channels, "a:vezovoda.dat", 1, ChannelMode::output);
+  write_config_record(reset_record(), r.rt);
+  EXPECT_FALSE(r.rt.channels.channels[1].open);
+  const std::string want = "N\r\nN\r\n0\r\n-5\r\n7\r\n0\r\n0\r\n15\r\n\r\n";
+  ASSERT_EQ(want.size(), 28u);
+  EXPECT_EQ(a.get("VEZOVODA.DAT"), want);
+}
+
+TEST(WriteConfigRecord, TextsGoOutAsTheyAreAndNumbersInPlainDecimal) {
+  ScratchFolder a;
+  HostDisk disk({DriveMount{'A', a.str()}}, 'A');
+  FilesRuntime r(disk);
+  SetupState s = reset_record();
+  s.state_letter = "C";
+  s.monitor_answer = "Y";
+  s.reset_number = -32768;
+  s.carried_number = 32767;
+  s.carried_text = std::string("a,b \"q\"\0", 8);
+  open_file(r.rt.channels, "a:vezovoda.dat", 1, ChannelMode::output);
+  write_config_record(s, r.rt);
+  EXPECT_EQ(a.get("VEZOVODA.DAT"),
+            std::string("C\r\nY\r\n-32768\r\n32767\r\n7\r\n0\r\n0\r\n15\r\na,b \"q\"\0\r\n", 44));
+}
+
+TEST(WriteConfigRecord, ADiskFullWhileClosingRaises61AndKeepsTheOldRecord) {
+  ScratchFolder a;
+  a.put("VEZOVODA.DAT", "old\r\n");
+  HostDisk host({DriveMount{'A', a.str()}}, 'A');
+  FaultyDisk disk(host);
+  disk.fail(DiskService::write, 1, DosError::none);  // the disk takes half
+  FilesRuntime r(disk);
+  open_file(r.rt.channels, "a:vezovoda.dat", 1, ChannelMode::output);
+  EXPECT_EQ(error_of([&] { write_config_record(reset_record(), r.rt); }), 61);
+  EXPECT_FALSE(r.rt.channels.channels[1].open);
+  EXPECT_EQ(a.get("VEZOVODA.DAT"), "old\r\n");
+  EXPECT_EQ(a.entries(), (std::vector<std::string>{"VEZOVODA.DAT"}));
+}
+
+}  // namespace

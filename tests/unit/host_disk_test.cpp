@@ -1,0 +1,248 @@
+#include "platform/host_disk.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <memory>
+
+#include "support/scratch_folder.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using files_test::ScratchFolder;
+
+std::span<const std::uint8_t> bytes_of(std::string_view s) {
+  return {reinterpret_cast<const std::uint8_t*>(s.data()), s.size()};
+}
+
+// Reads the whole file through the disk; the error of the first failing call.
+DosError read_all(DosDisk& disk, std::string_view name, std::string& out) {
+  DosHandle h = -1;
+  if (const DosError e = disk.open_read(name, h); e != DosError::none) return e;
+  out.clear();
+  std::uint8_t buffer[700];
+  for (;;) {
+    std::size_t n = 0;
+    if (const DosError e = disk.read(h, buffer, n); e != DosError::none) return e;
+    if (n == 0) break;
+    out.append(reinterpret_cast<const char*>(buffer), n);
+  }
+  return disk.close(h);
+}
+
+DosError write_file(DosDisk& disk, std::string_view name, std::string_view contents) {
+  DosHandle h = -1;
+  if (const DosError e = disk.create(name, h); e != DosError::none) return e;
+  std::size_t n = 0;
+  if (const DosError e = disk.write(h, bytes_of(contents), n); e != DosError::none) {
+    disk.discard(h);
+    return e;
+  }
+  return disk.close(h);
+}
+
+struct HostDiskTest : ::testing::Test {
+  ScratchFolder a;
+  ScratchFolder outside;
+  HostDisk disk{{DriveMount{'A', a.str()}}, 'A'};
+};
+
+TEST_F(HostDiskTest, NamesMatchHostEntriesWithoutRegardToCase) {
+  a.put("Games/Vorla.Exe", "program");
+  std::string got;
+  EXPECT_EQ(read_all(disk, "A:\\GAMES\\VORLA.EXE", got), DosError::none);
+  EXPECT_EQ(got, "program");
+}
+
+TEST_F(HostDiskTest, OfEntriesDifferingOnlyInCaseTheByteWiseSmallestIsMeant) {
+  struct Case {
+    std::vector<std::string> entries;
+    std::string meant;
+  };
+  const Case cases[] = {
+      {{"readme.txt", "README.TXT", "ReadMe.txt"}, "README.TXT"},
+      {{"readme.txt", "ReadMe.txt", "rEADME.TXT"}, "ReadMe.txt"},
+  };
+  for (const Case& c : cases) {
+    ScratchFolder folder;
+    for (const std::string& e : c.entries) folder.put(e, e);
+    HostDisk d({DriveMount{'A', folder.str()}}, 'A');
+    std::string got;
+    ASSERT_EQ(read_all(d, "A:\\README.TXT", got), DosError::none);
+    EXPECT_EQ(got, c.meant);
+    // Replacing it writes to the entry that was meant, and only to it.
+    ASSERT_EQ(write_file(d, "A:\\README.TXT", "new"), DosError::none);
+    EXPECT_EQ(folder.get(c.meant), "new");
+    EXPECT_EQ(folder.entries(), [&] {
+      auto sorted = c.entries;
+      std::sort(sorted.begin(), sorted.end());
+      return sorted;
+    }());
+  }
+}
+
+TEST_F(HostDiskTest, NewFilesTakeTheDosNameAndReplacedOnesKeepTheirSpelling) {
+  a.put("vorla.dat", "old");
+  ASSERT_EQ(write_file(disk, "A:\\VORLA.DAT", "new"), DosError::none);
+  ASSERT_EQ(write_file(disk, "A:\\PURNO.DAT", "fresh"), DosError::none);
+  EXPECT_EQ(a.entries(), (std::vector<std::string>{"PURNO.DAT", "vorla.dat"}));
+  EXPECT_EQ(a.get("vorla.dat"), "new");
+}
+
+TEST_F(HostDiskTest, HighNameBytesAreCodePage437AndStandAsUtf8) {
+  ASSERT_EQ(write_file(disk, "A:\\\x82T\x82.\xE1", "x"), DosError::none);
+  EXPECT_EQ(a.entries(), (std::vector<std::string>{"\xC3\xA9T\xC3\xA9.\xC3\x9F"}));
+  std::string got;
+  EXPECT_EQ(read_all(disk, "A:\\\x82t\x82.\xE1", got), DosError::none);
+  EXPECT_EQ(read_all(disk, "A:\\\x90T\x82.\xE1", got), DosError::file_not_found)
+      << "bytes above 127 have no case: 0x90 is another letter than 0x82";
+}
+
+TEST_F(HostDiskTest, RefusalsCarryTheirDosErrors) {
+  a.put("file.txt", "x");
+  a.make_folder("dir");
+  struct Case {
+    std::string name;
+    DosError open_error;
+    DosError create_error;
+  };
+  const Case cases[] = {
+      {"A:\\MISSING.TXT", DosError::file_not_found, DosError::none},
+      {"A:\\NODIR\\FILE.TXT", DosError::path_not_found, DosError::path_not_found},
+      {"A:\\FILE.TXT\\X", DosError::path_not_found, DosError::path_not_found},
+      {"A:\\DIR", DosError::access_denied, DosError::access_denied},
+      {"A:\\", DosError::access_denied, DosError::access_denied},
+      {"A:\\..\\X", DosError::path_not_found, DosError::path_not_found},
+      {"B:\\FILE.TXT", DosError::invalid_drive, DosError::invalid_drive},
+  };
+  for (const Case& c : cases) {
+    DosHandle h = -1;
+    EXPECT_EQ(disk.open_read(c.name, h), c.open_error) << c.name;
+    if (c.open_error == DosError::none) disk.close(h);
+    const DosError e = disk.create(c.name, h);
+    EXPECT_EQ(e, c.create_error) << c.name;
+    if (e == DosError::none) disk.discard(h);
+  }
+  EXPECT_EQ(a.entries(), (std::vector<std::string>{"dir", "file.txt"})) << "nothing created";
+}
+
+TEST_F(HostDiskTest, AReadOnlyFileRefusesCreateAndKeepsItsContents) {
+  a.put("LOCKED.DAT", "keep");
+  fs::permissions(a.path() / "LOCKED.DAT", fs::perms::owner_read | fs::perms::group_read);
+  DosHandle h = -1;
+  EXPECT_EQ(disk.create("A:\\LOCKED.DAT", h), DosError::access_denied);
+  EXPECT_EQ(a.get("LOCKED.DAT"), "keep");
+  EXPECT_EQ(a.entries().size(), 1u);
+}
+
+TEST(HostDisk, DrivesWithoutADisketteOrWriteProtectedOrMissingFolder) {
+  ScratchFolder ro;
+  ro.put("VORLA.EXE", "program");
+  HostDisk disk({DriveMount{'A', ro.str(), true}, DriveMount{'B', "", false, true},
+                 DriveMount{'C', ro.str() + "/gone"}},
+                'A');
+  std::string got;
+  EXPECT_EQ(read_all(disk, "A:\\VORLA.EXE", got), DosError::none) << "reading is allowed";
+  EXPECT_EQ(write_file(disk, "A:\\VORLA.EXE", "x"), DosError::write_protected);
+  EXPECT_EQ(write_file(disk, "A:\\NEW.DAT", "x"), DosError::write_protected);
+  EXPECT_EQ(read_all(disk, "B:\\VORLA.EXE", got), DosError::drive_not_ready);
+  EXPECT_EQ(write_file(disk, "B:\\NEW.DAT", "x"), DosError::drive_not_ready);
+  EXPECT_EQ(read_all(disk, "C:\\VORLA.EXE", got), DosError::drive_not_ready);
+  EXPECT_EQ(ro.entries(), (std::vector<std::string>{"VORLA.EXE"}));
+  EXPECT_EQ(ro.get("VORLA.EXE"), "program");
+  EXPECT_EQ(disk.current_directory('B'), "\\") << "an empty drive still exists";
+  EXPECT_EQ(disk.current_directory('D'), std::nullopt);
+}
+
+TEST_F(HostDiskTest, TheTargetChangesOnlyWhenCloseSucceeds) {
+  a.put("VEZOVODA.DAT", "old contents");
+  DosHandle h = -1;
+  ASSERT_EQ(disk.create("A:\\VEZOVODA.DAT", h), DosError::none);
+  std::size_t n = 0;
+  ASSERT_EQ(disk.write(h, bytes_of("new"), n), DosError::none);
+  EXPECT_EQ(n, 3u);
+  EXPECT_EQ(a.get("VEZOVODA.DAT"), "old contents") << "not before close";
+  EXPECT_EQ(a.entries().size(), 2u) << "the bytes collect beside the target";
+  ASSERT_EQ(disk.close(h), DosError::none);
+  EXPECT_EQ(a.get("VEZOVODA.DAT"), "new");
+  EXPECT_EQ(a.entries(), (std::vector<std::string>{"VEZOVODA.DAT"}));
+  const fs::perms p = fs::status(a.path() / "VEZOVODA.DAT").permissions();
+  EXPECT_EQ(p & fs::perms::others_write, fs::perms::none);
+  EXPECT_NE(p & fs::perms::owner_write, fs::perms::none);
+}
+
+TEST_F(HostDiskTest, NoTemporaryFileOutlivesDiscardOrTheDisk) {
+  a.put("A.DAT", "old");
+  DosHandle h = -1;
+  ASSERT_EQ(disk.create("A:\\A.DAT", h), DosError::none);
+  disk.discard(h);
+  EXPECT_EQ(a.entries(), (std::vector<std::string>{"A.DAT"}));
+  EXPECT_EQ(a.get("A.DAT"), "old");
+  {
+    HostDisk other({DriveMount{'A', a.str()}}, 'A');
+    ASSERT_EQ(other.create("A:\\B.DAT", h), DosError::none);
+    std::size_t n = 0;
+    ASSERT_EQ(other.write(h, bytes_of("never closed"), n), DosError::none);
+  }
+  EXPECT_EQ(a.entries(), (std::vector<std::string>{"A.DAT"}));
+}
+
+TEST_F(HostDiskTest, TheSetTimeStandsToTheNanosecondAfterClose) {
+  const DosFileTime when{1'234'567'890, 123'456'789};
+  DosHandle h = -1;
+  ASSERT_EQ(disk.create("A:\\T.DAT", h), DosError::none);
+  std::size_t n = 0;
+  ASSERT_EQ(disk.write(h, bytes_of("data"), n), DosError::none);
+  ASSERT_EQ(disk.set_time(h, when), DosError::none);
+  ASSERT_EQ(disk.close(h), DosError::none);
+  ASSERT_EQ(disk.open_read("A:\\T.DAT", h), DosError::none);
+  DosFileTime got;
+  ASSERT_EQ(disk.get_time(h, got), DosError::none);
+  EXPECT_EQ(got, when);
+  EXPECT_EQ(disk.close(h), DosError::none);
+}
+
+TEST_F(HostDiskTest, ReadsDeliverFullBlocksUntilTheEnd) {
+  std::string big(3 * 4096 + 100, '\0');
+  for (std::size_t i = 0; i < big.size(); ++i) big[i] = static_cast<char>(i * 7);
+  a.put("BIG.BIN", big);
+  DosHandle h = -1;
+  ASSERT_EQ(disk.open_read("A:\\BIG.BIN", h), DosError::none);
+  std::vector<std::size_t> counts;
+  std::string got;
+  std::uint8_t block[4096];
+  for (std::size_t n = 1; n != 0;) {
+    ASSERT_EQ(disk.read(h, block, n), DosError::none);
+    counts.push_back(n);
+    got.append(reinterpret_cast<const char*>(block), n);
+  }
+  EXPECT_EQ(counts, (std::vector<std::size_t>{4096, 4096, 4096, 100, 0}));
+  EXPECT_EQ(got, big);
+  std::size_t n = 0;
+  EXPECT_EQ(disk.write(h, bytes_of("x"), n), DosError::access_denied) << "opened for reading";
+  EXPECT_EQ(disk.close(h), DosError::none);
+  EXPECT_EQ(disk.close(h), DosError::invalid_handle);
+}
+
+TEST_F(HostDiskTest, NoSymbolicLinkLeadsOutOfTheDrive) {
+  outside.put("SECRET.TXT", "outside");
+  a.put("INSIDE.TXT", "inside");
+  fs::create_directory_symlink(outside.path(), a.path() / "OUT");
+  fs::create_symlink(outside.path() / "SECRET.TXT", a.path() / "LEAK.TXT");
+  fs::create_symlink(a.path() / "INSIDE.TXT", a.path() / "ALIAS.TXT");
+  std::string got;
+  EXPECT_EQ(read_all(disk, "A:\\OUT\\SECRET.TXT", got), DosError::access_denied);
+  EXPECT_EQ(write_file(disk, "A:\\OUT\\NEW.TXT", "x"), DosError::access_denied);
+  EXPECT_EQ(read_all(disk, "A:\\LEAK.TXT", got), DosError::access_denied);
+  EXPECT_EQ(read_all(disk, "A:\\ALIAS.TXT", got), DosError::none) << "a link inside is fine";
+  EXPECT_EQ(got, "inside");
+  // Creating over a link replaces the link; what it pointed to stays.
+  EXPECT_EQ(write_file(disk, "A:\\LEAK.TXT", "replaced"), DosError::none);
+  EXPECT_EQ(outside.get("SECRET.TXT"), "outside");
+  EXPECT_EQ(outside.entries(), (std::vector<std::string>{"SECRET.TXT"}));
+  EXPECT_FALSE(fs::is_symlink(a.path() / "LEAK.TXT"));
+  EXPECT_EQ(a.get("LEAK.TXT"), "replaced");
+}
+
+}  // namespace
