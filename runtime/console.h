@@ -55,9 +55,6 @@ void set_key_label_line(Console& console, bool on);
 
 // Never waits: the empty text, one byte, or NUL and a scan code.
 Text read_key(Console& console);
-// What read_key gives for key once taken from the queue: the empty text for
-// the keys it ignores.
-Text key_text(Key key);
 // Shows the screen, then blocks for the next key of any kind.
 Key wait_key(Console& console);
 // Sends the changed rows, the border and the cursor to the display.

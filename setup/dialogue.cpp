@@ -6,14 +6,18 @@
 
 void wait_for_key(Runtime& rt, Text& field) {
   field.clear();
-  // read_key never waits; when nothing is queued, block for the next key and
-  // read it through read_key again, so that the keys it ignores (PgUp and the
-  // like) are dropped here exactly as a polling loop would drop them.
-  for (;;) {
+  // read_key never waits. When nothing is queued, block for the next key and
+  // turn it into the text read_key would give, so that the keys read_key
+  // ignores (Page Up and the like) do not end the wait either.
+  while (field.empty()) {
     field = read_key(rt.console);
     if (!field.empty()) return;
-    field = key_text(wait_key(rt.console));
-    if (!field.empty()) return;
+    const Key key = wait_key(rt.console);
+    if (key.code != 0) {
+      field = Text(1, static_cast<char>(key.code));
+    } else if (is_reported_extended_key(key.scan)) {
+      field = Text{'\0', static_cast<char>(key.scan)};
+    }
   }
 }
 

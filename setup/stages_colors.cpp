@@ -13,11 +13,11 @@
 #include "setup/stages.h"
 
 std::optional<std::int16_t> parse_color_entry(std::string_view text) {
-  const double value = numeric_value(text);
-  // A number too large for the reader has no value; so does one that rounds
-  // outside the 16-bit range. Either is refused by the prompt, not fatal.
-  if (!std::isfinite(value) || value < -32769.0 || value > 32768.0) return std::nullopt;
+  // A number too large for the reader, or one that rounds outside the 16-bit
+  // range, has no value: the prompt refuses it instead of stopping the program.
   try {
+    const double value = numeric_value(text);
+    if (!std::isfinite(value)) return std::nullopt;
     return round_to_integer(value);
   } catch (const RunTimeError&) {
     return std::nullopt;
