@@ -15,11 +15,21 @@ using scenario::Machine;
 using scenario::Outcome;
 using scenario::RecordFields;
 
+// A master record with these colours and the other fields at their defaults.
+RecordFields with_colours(std::int16_t fg, std::int16_t bg, std::int16_t border,
+                          std::int16_t accent) {
+  RecordFields f;
+  f.fg_color = fg;
+  f.bg_color = bg;
+  f.border_color = border;
+  f.accent_color = accent;
+  return f;
+}
+
 TEST(MasterCopy, FramedScreenInTheColourScheme) {
   Machine machine;
   // The record's own colours are not used for the first frame; its accent is.
-  scenario::put_master_copy(machine, {.fg_color = 2, .bg_color = 3, .border_color = 4,
-                                      .accent_color = 12});
+  scenario::put_master_copy(machine, with_colours(2, 3, 4, 12));
   const Outcome out = machine.run("y{Enter}");
   ASSERT_TRUE(out.keys_ran_out);  // waiting at the existing-copy question
   EXPECT_TRUE(scenario::matches_golden(out, "existing_copy_question_colour"));
@@ -31,8 +41,7 @@ TEST(MasterCopy, FramedScreenInTheColourScheme) {
 
 TEST(MasterCopy, FramedScreenInTheMonochromeScheme) {
   Machine machine;
-  scenario::put_master_copy(machine, {.fg_color = 2, .bg_color = 3, .border_color = 4,
-                                      .accent_color = 9});
+  scenario::put_master_copy(machine, with_colours(2, 3, 4, 9));
   const Outcome out = machine.run("n{Enter}");
   ASSERT_TRUE(out.keys_ran_out);
   EXPECT_TRUE(scenario::matches_golden(out, "existing_copy_question_monochrome"));
@@ -95,7 +104,9 @@ TEST(MasterCopy, DisplayAnswerDecidesOverTheRecordsFlag) {
   // A record saying "N" after the answer y: the colour prompts are asked.
   {
     Machine machine;
-    scenario::put_master_copy(machine, {.monitor_answer = "N"});
+    RecordFields record;
+    record.monitor_answer = "N";
+    scenario::put_master_copy(machine, record);
     const Outcome out = machine.run("y{Enter}n{Enter}a");
     ASSERT_TRUE(out.keys_ran_out);
     EXPECT_EQ(cells_text(out.screen, 12, 20, 52), "Select foreground color (0-15)...");
@@ -103,11 +114,15 @@ TEST(MasterCopy, DisplayAnswerDecidesOverTheRecordsFlag) {
   // A record saying "Y" after the answer n: the monochrome colours, no prompt.
   {
     Machine machine;
-    scenario::put_master_copy(machine, {.monitor_answer = "Y", .fg_color = 1});
+    RecordFields record = with_colours(1, 2, 3, 4);
+    record.monitor_answer = "Y";
+    scenario::put_master_copy(machine, record);
     const Outcome out = machine.run("n{Enter}n{Enter}a");
     EXPECT_FALSE(out.keys_ran_out);
     EXPECT_EQ(out.exit_status, 0);
-    const RecordFields written{.state_letter = "C", .monitor_answer = "N"};
+    // The installed copy's record, written back to drive A: the monochrome colours.
+    RecordFields written;
+    written.state_letter = "C";
     EXPECT_EQ(machine.read_file('A', "VEZOVODA.DAT"), scenario::record_bytes(written));
   }
 }

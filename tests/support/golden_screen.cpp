@@ -25,48 +25,20 @@ constexpr std::array<std::string_view, 16> kColorNames{
     "brown",      "light grey",  "dark grey",  "light blue",  "light green", "light cyan",
     "light red",  "light magenta", "yellow",   "bright white"};
 
-void put_utf8(std::string& out, char32_t c) {
-  if (c < 0x80) {
-    out += static_cast<char>(c);
-  } else if (c < 0x800) {
-    out += static_cast<char>(0xC0 | (c >> 6));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  } else if (c < 0x10000) {
-    out += static_cast<char>(0xE0 | (c >> 12));
-    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  } else {
-    out += static_cast<char>(0xF0 | (c >> 18));
-    out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  }
-}
-
 // The code points of a UTF-8 line; nothing for malformed input.
-std::optional<std::vector<char32_t>> decode_utf8(std::string_view s) {
+std::optional<std::vector<char32_t>> decode_line(std::string_view s) {
   std::vector<char32_t> out;
-  for (std::size_t i = 0; i < s.size();) {
-    const auto b = static_cast<unsigned char>(s[i]);
-    const int extra = b < 0x80 ? 0 : (b & 0xE0) == 0xC0 ? 1 : (b & 0xF0) == 0xE0 ? 2
-                    : (b & 0xF8) == 0xF0 ? 3 : -1;
-    if (extra < 0 || i + static_cast<std::size_t>(extra) >= s.size()) return std::nullopt;
-    char32_t c = extra == 0 ? b : static_cast<char32_t>(b & (0x3F >> extra));
-    for (std::size_t k = 1; k <= static_cast<std::size_t>(extra); ++k) {
-      const auto next = static_cast<unsigned char>(s[i + k]);
-      if ((next & 0xC0) != 0x80) return std::nullopt;
-      c = (c << 6) | (next & 0x3F);
-    }
-    out.push_back(c);
-    i += static_cast<std::size_t>(extra) + 1;
+  while (!s.empty()) {
+    const std::optional<Utf8Char> c = decode_utf8(s);
+    if (!c) return std::nullopt;
+    out.push_back(c->code_point);
+    s.remove_prefix(c->length);
   }
   return out;
 }
 
 std::string glyph(std::uint8_t code) {
-  std::string out;
-  put_utf8(out, code == 0 ? kNulMark : cp437_to_unicode(code));
-  return out;
+  return encode_utf8(code == 0 ? kNulMark : cp437_to_unicode(code));
 }
 
 std::string describe_attribute(std::uint8_t a) {
@@ -129,7 +101,7 @@ std::optional<Golden> parse_golden(std::istream& in, std::string& error) {
   for (int r = 1; r <= kScreenRows; ++r) {
     const std::string& text = lines[static_cast<std::size_t>(r)];
     const std::string& attrs = lines[static_cast<std::size_t>(26 + r)];
-    const auto glyphs = decode_utf8(text);
+    const auto glyphs = decode_line(text);
     if (!glyphs || glyphs->size() != kScreenColumns + 2 || attrs.size() != kScreenColumns + 2) {
       error = "row " + std::to_string(r) + " is not 80 cells between bars";
       return std::nullopt;

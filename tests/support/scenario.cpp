@@ -10,18 +10,26 @@
 #include <vector>
 
 #include "platform/host_disk.h"
-#include "platform/memory_bell.h"
-#include "platform/memory_clock.h"
-#include "platform/memory_display.h"
 #include "platform/response_file.h"
-#include "platform/scripted_keyboard.h"
 #include "runtime/runtime.h"
 #include "screen/framed_screen.h"
 #include "setup/run_setup.h"
 #include "setup/stages.h"
 #include "support/scratch_folder.h"
+#include "support/test_runtime.h"
 
 namespace scenario {
+namespace {
+
+// Queues the keys of a response-file text; a malformed text is the test's own
+// fault and stops it at once.
+void feed_or_throw(test_support::TestRuntime& platform, std::string_view keys) {
+  const ResponseFile parsed = parse_response_file(keys);
+  if (parsed.error) throw std::invalid_argument("bad response file: " + describe(*parsed.error));
+  platform.keyboard.feed(parsed.bursts);
+}
+
+}  // namespace
 
 std::string record_bytes(const RecordFields& f) {
   std::string out;
@@ -88,21 +96,22 @@ std::optional<std::int64_t> Machine::file_mtime(char drive, const std::string& p
 }
 
 Outcome Machine::run(std::string_view keys) {
+  return run(keys, [](DosDisk& disk) -> DosDisk& { return disk; });
+}
+
+Outcome Machine::run(std::string_view keys,
+                     const std::function<DosDisk&(DosDisk&)>& in_front) {
   std::vector<DriveMount> mounts;
   for (const auto& [letter, folder] : folders_->folders) {
     const DriveKind kind = kinds_[letter];
     mounts.push_back(DriveMount{letter, folder->str(), kind == DriveKind::read_only,
                                 kind == DriveKind::no_diskette});
   }
-  HostDisk disk(std::move(mounts), current_drive_);
-  const ResponseFileResult script = parse_response_file(keys);
-  if (!script.ok()) throw std::invalid_argument("bad response file: " + script.error);
-  MemoryDisplay display;
-  ScriptedKeyboard keyboard(script.bursts);
-  MemoryBell bell;
-  MemoryClock clock;
-  Runtime rt{Console{display, keyboard, bell, CellGrid{}, ConsoleState{}}, ChannelTable{disk, {}},
-             ErrorTrap{}, clock};
+  HostDisk host_disk(std::move(mounts), current_drive_);
+  DosDisk& disk = in_front(host_disk);
+  test_support::TestRuntime platform(&disk);
+  feed_or_throw(platform, keys);
+  Runtime& rt = platform.rt;
 
   Outcome outcome;
   try {
@@ -112,8 +121,8 @@ Outcome Machine::run(std::string_view keys) {
   }
   outcome.screen = rt.console.grid;
   outcome.border = static_cast<std::uint8_t>(rt.console.state.border);
-  outcome.bells = bell.rings();
-  outcome.cursor = display.cursor();
+  outcome.bells = platform.bell.rings;
+  outcome.cursor = platform.display.cursor;
   outcome.console = rt.console.state;
   return outcome;
 }
@@ -138,20 +147,8 @@ std::string cells_text(const CellGrid& grid, int row, int first_column, int last
 namespace scenario {
 
 struct StageBench::Platform {
-  explicit Platform(std::string_view keys)
-      : script(parse_response_file(keys)),
-        keyboard(script.bursts),
-        rt{Console{display, keyboard, bell, CellGrid{}, ConsoleState{}}, ChannelTable{disk, {}},
-           ErrorTrap{}, clock} {
-    if (!script.ok()) throw std::invalid_argument("bad response file: " + script.error);
-  }
-  HostDisk disk{{}, 'A'};
-  ResponseFileResult script;
-  MemoryDisplay display;
-  ScriptedKeyboard keyboard;
-  MemoryBell bell;
-  MemoryClock clock;
-  Runtime rt;
+  explicit Platform(std::string_view keys) { feed_or_throw(runtime, keys); }
+  test_support::TestRuntime runtime;
 };
 
 StageBench::StageBench(std::string_view keys, std::int16_t display_type)
@@ -165,17 +162,17 @@ StageBench::StageBench(std::string_view keys, std::int16_t display_type)
   state.border_color = state.scheme_background;
   state.accent_color = 15;
   draw_framed_screen(state, rt());
-  state.monitor_answer = display_type == 1 ? "Y" : "N";
+  state.monitor_answer = Text(1, display_type == 1 ? 'Y' : 'N');
 }
 
 StageBench::~StageBench() = default;
 
 Stage StageBench::run(Stage (*stage)(SetupState&, Runtime&)) { return stage(state, rt()); }
 
-Runtime& StageBench::rt() { return platform_->rt; }
+Runtime& StageBench::rt() { return platform_->runtime.rt; }
 
-const CellGrid& StageBench::screen() { return platform_->rt.console.grid; }
+const CellGrid& StageBench::screen() { return platform_->runtime.rt.console.grid; }
 
-int StageBench::bells() const { return platform_->bell.rings(); }
+int StageBench::bells() const { return platform_->runtime.bell.rings; }
 
 }  // namespace scenario

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -13,6 +14,7 @@
 
 #include "platform/cell_grid.h"
 #include "platform/display.h"
+#include "platform/dos_disk.h"
 #include "runtime/console.h"
 #include "runtime/runtime.h"
 #include "setup/setup_state.h"
@@ -73,6 +75,9 @@ class Machine {
 
   // Runs the program from start to end with the keys of a response-file text.
   Outcome run(std::string_view keys);
+  // The same with a disk of the caller's in front of the drives: in_front gets
+  // the machine's disk and returns the one the program uses (a FaultyDisk over it).
+  Outcome run(std::string_view keys, const std::function<DosDisk&(DosDisk&)>& in_front);
 
  private:
   struct Folders;  // the scratch folders, one per mounted drive
