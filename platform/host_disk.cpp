@@ -326,6 +326,7 @@ DosError HostDisk::open_read(std::string_view full_name, DosHandle& handle) {
   if (!S_ISREG(st.st_mode)) return DosError::access_denied;
   const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY);
   if (fd < 0) return dos_error_of(errno);
+  ::posix_fadvise(fd, 0, 0, POSIX_FADV_SEQUENTIAL);  // a hint for the read-ahead
   OpenFile file;
   file.fd = fd;
   handle = add_handle(std::move(file));
@@ -405,6 +406,14 @@ DosError HostDisk::read(DosHandle handle, std::span<std::uint8_t> buffer, std::s
 
 DosError HostDisk::flush_batch(OpenFile& file) {
   const DosError e = write_all(file.fd, file.batch.data(), file.batch_count);
+  if (e == DosError::none && file.batch_count > 0) {
+    // Start writing these bytes to the device now, without waiting, so that
+    // the fsync at close finds little left to do. Only a hint: a failure
+    // shows at that fsync.
+    ::sync_file_range(file.fd, static_cast<off_t>(file.written), static_cast<off_t>(file.batch_count),
+                      SYNC_FILE_RANGE_WRITE);
+    file.written += file.batch_count;
+  }
   file.batch_count = 0;
   return e;
 }

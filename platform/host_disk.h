@@ -68,6 +68,7 @@ class HostDisk final : public DosDisk {
     std::vector<std::uint8_t> batch;   // read-ahead or not-yet-written bytes
     std::size_t batch_count = 0;       // bytes of batch in use
     std::size_t batch_position = 0;    // reads: next byte of batch to deliver
+    std::uint64_t written = 0;         // created: bytes handed to the host so far
     bool host_end = false;             // reads: the host file has no more bytes
     bool has_pending_time = false;     // set_time was called
     DosFileTime pending_time;          // applied at close

@@ -2,7 +2,12 @@
 
 #include "runtime/runtime.h"
 
+// The exit status of a run that ended normally although a copy failed: the
+// completion message is shown all the same, so a calling script needs it.
+constexpr int kExitCopyFailed = 4;
+
 // Runs the whole dialogue from the first screen clear to its end; returns the
-// exit status (0, the error number after the error stop, 130 after a break).
+// exit status (0, the error number after the error stop, 130 after a break,
+// kExitCopyFailed after a normal end with a failed copy).
 // A KeyboardClosed from the keyboard passes through, after every file is closed.
 int run_setup(Runtime& rt);

@@ -42,4 +42,5 @@ struct SetupState {
   Text carried_text;                 // record field 9, passed on unchanged
   std::int16_t copy_result = 0;      // result of CopyFile
   DataTable data_table{};            // filled from an installed VORLA.DAT
+  std::int16_t failed_copies = 0;    // copies reported as failed; the run then ends with kExitCopyFailed
 };

@@ -64,7 +64,10 @@ int run_setup(Runtime& rt) {
   try {
     clear_screen(rt.console);
     for (;;) {
-      if (stage == Stage::end_program) return end_program(rt);
+      if (stage == Stage::end_program) {
+        const int status = end_program(rt);
+        return s.failed_copies > 0 ? kExitCopyFailed : status;
+      }
       try {
         stage = row_of(stage).run(s, rt);
       } catch (const RunTimeError& error) {

@@ -46,8 +46,10 @@ void copy_files(SetupState& s, Runtime& rt) {
     if (row.data_file && s.data_loaded == 1) continue;
     s.copy_source = Text(row.source) + '\0';
     s.copy_dest = s.target_path + Text(row.dest_name) + '\0';
-    // A failed copy is reported and the next file is tried.
+    // A failed copy is reported and the next file is tried; the count
+    // makes the exit status tell the failure apart from a full success.
     copy_and_report(s, rt);
+    if (s.copy_result != 0) ++s.failed_copies;
   }
 }
 
