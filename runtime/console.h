@@ -46,6 +46,9 @@ void set_colors(Console& console, std::optional<int> foreground, std::optional<i
 void print_char(Console& console, std::uint8_t c);
 // Column 1 of the next row; on rows 24 and 25, rows 1-24 scroll.
 void line_end(Console& console);
+// Rows 1..last_row move up one, row 1 is lost and last_row is blanked in
+// attribute: the one scroll of the screen (the text area, or all 25 rows).
+void scroll_up(Console& console, int last_row, std::uint8_t attribute);
 // An item under the fit rule, then an optional line end.
 void print_text(Console& console, std::string_view text, LineEnd end);
 // Sign position, digits, trailing blank, under the fit rule.
@@ -55,6 +58,9 @@ void set_key_label_line(Console& console, bool on);
 
 // Never waits: the empty text, one byte, or NUL and a scan code.
 Text read_key(Console& console);
+// True for the extended keys (code 0) that read_key reports; the others
+// (Page Up, Shift+Tab, Alt with a digit, Ctrl+Break...) are dropped.
+bool is_reported_extended_key(std::uint8_t scan);
 // Shows the screen, then blocks for the next key of any kind.
 Key wait_key(Console& console);
 // Sends the changed rows, the border and the cursor to the display.

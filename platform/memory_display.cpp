@@ -1,0 +1,10 @@
+// The in-memory display: a copy of the grid, the border and the cursor.
+
+#include "platform/memory_display.h"
+
+void MemoryDisplay::show(const CellGrid& grid, std::uint8_t new_border, const CursorView& new_cursor) {
+  shown = grid;
+  border = new_border;
+  cursor = new_cursor;
+  ++show_count;
+}

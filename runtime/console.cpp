@@ -1,0 +1,209 @@
+// The console's printing rules: the deferred wrap, the line end and the one
+// scroll of the text area, the control codes, the fit rule, positioning and
+// colours, and the hand-over of the cells to the Display.
+
+#include "runtime/console.h"
+
+#include <algorithm>
+#include <array>
+
+#include "runtime/run_time_error.h"
+
+namespace {
+
+constexpr int kTextAreaLastRow = 24;  // rows 1-24 scroll; row 25 stands outside
+constexpr int kPendingColumn = kScreenColumns + 1;
+
+// What row 25 shows while the key label line is on: a plain line of our own
+// naming the editor keys one is likely to need.
+constexpr std::string_view kKeyLabels =
+    "Ins insert  Esc erase  Ctrl+E erase to end  Ctrl+Left/Right word  Ctrl+T labels";
+
+void write_cell(Console& console, int row, int column, std::uint8_t code, std::uint8_t attribute) {
+  console.grid.at(row, column) = Cell{code, attribute};
+  console.grid.mark_changed(row);
+}
+
+void blank_row(Console& console, int row, std::uint8_t attribute) {
+  for (int column = 1; column <= kScreenColumns; ++column) write_cell(console, row, column, 32, attribute);
+}
+
+void draw_key_labels(Console& console) {
+  std::uint8_t attribute = current_attribute(console.state);
+  blank_row(console, kScreenRows, attribute);
+  int column = 1;
+  for (char c : kKeyLabels) {
+    write_cell(console, kScreenRows, column++, static_cast<std::uint8_t>(c), attribute);
+  }
+}
+
+// The last row that positioning may reach: row 25 belongs to the label line while it shows.
+int last_free_row(const ConsoleState& state) {
+  return state.key_label_line ? kTextAreaLastRow : kScreenRows;
+}
+
+// A glyph at the cursor, acting first on a pending wrap.
+void print_glyph(Console& console, std::uint8_t c) {
+  ConsoleState& s = console.state;
+  if (s.column == kPendingColumn) line_end(console);
+  write_cell(console, s.row, s.column, c, current_attribute(s));
+  ++s.column;
+}
+
+// Control codes move the cursor from where it shows: a pending column 81
+// counts as column 80, and every move leaves the pending state.
+int shown_column(const ConsoleState& s) { return std::min(s.column, kScreenColumns); }
+
+void cursor_right(ConsoleState& s) {
+  int column = shown_column(s);
+  if (column < kScreenColumns) {
+    s.column = column + 1;
+  } else if (s.row < kTextAreaLastRow) {
+    s.row += 1;
+    s.column = 1;
+  } else {
+    s.column = column;  // rows 24 and 25: no move beyond column 80
+  }
+}
+
+void cursor_left(ConsoleState& s) {
+  int column = shown_column(s);
+  if (column > 1) {
+    s.column = column - 1;
+  } else if (s.row > 1) {
+    s.row -= 1;
+    s.column = kScreenColumns;
+  }
+}
+
+void cursor_up(ConsoleState& s) {
+  s.column = shown_column(s);
+  if (s.row != kScreenRows && s.row > 1) s.row -= 1;
+}
+
+void cursor_down(ConsoleState& s) {
+  s.column = shown_column(s);
+  if (s.row < kTextAreaLastRow) s.row += 1;
+}
+
+// Performs a control code's action; false for a code that is a glyph.
+bool control_code(Console& console, std::uint8_t c) {
+  ConsoleState& s = console.state;
+  switch (c) {
+    case 7: beep(console); return true;
+    case 9:
+      // Blanks up to the next tab stop 9, 17, ..., 81; at least one.
+      do print_glyph(console, ' ');
+      while ((s.column - 1) % 8 != 0);
+      return true;
+    case 10:
+    case 13: line_end(console); return true;
+    case 11: s.row = 1; s.column = 1; return true;
+    case 12: clear_screen(console); return true;
+    case 28: cursor_right(s); return true;
+    case 29: cursor_left(s); return true;
+    case 30: cursor_up(s); return true;
+    case 31: cursor_down(s); return true;
+    default: return false;
+  }
+}
+
+}  // namespace
+
+std::uint8_t current_attribute(const ConsoleState& state) {
+  int attribute = (state.background % 8) * 16 + state.foreground % 16;
+  if (state.foreground >= 16) attribute += 128;
+  return static_cast<std::uint8_t>(attribute);
+}
+
+void scroll_up(Console& console, int last_row, std::uint8_t attribute) {
+  for (int row = 1; row < last_row; ++row) {
+    for (int column = 1; column <= kScreenColumns; ++column) {
+      console.grid.at(row, column) = console.grid.at(row + 1, column);
+    }
+    console.grid.mark_changed(row);
+  }
+  blank_row(console, last_row, attribute);
+}
+
+void line_end(Console& console) {
+  ConsoleState& s = console.state;
+  s.column = 1;
+  if (s.row >= kTextAreaLastRow) {
+    s.row = kTextAreaLastRow;
+    scroll_up(console, kTextAreaLastRow, current_attribute(s));
+  } else {
+    s.row += 1;
+  }
+}
+
+void print_char(Console& console, std::uint8_t c) {
+  if (!control_code(console, c)) print_glyph(console, c);
+}
+
+void print_text(Console& console, std::string_view text, LineEnd end) {
+  // The fit rule: an item that does not fit on the rest of the row starts a
+  // new one, unless it already stands in column 1 (it then wraps as it goes).
+  long length = static_cast<long>(text.size());
+  if (length > 0 && console.state.column - 1 + length > kScreenColumns && console.state.column != 1) {
+    line_end(console);
+  }
+  for (char c : text) print_char(console, static_cast<std::uint8_t>(c));
+  if (end == LineEnd::yes) line_end(console);
+}
+
+void print_integer(Console& console, std::int16_t value, LineEnd end) {
+  int v = value;  // widened: the magnitude of -32768 does not fit 16 bits
+  Text text(1, v < 0 ? '-' : ' ');
+  text += std::to_string(v < 0 ? -v : v);
+  text += ' ';
+  print_text(console, text, end);
+}
+
+void clear_screen(Console& console) {
+  std::uint8_t attribute = current_attribute(console.state);
+  // The label line keeps row 25 while it shows.
+  for (int row = 1; row <= last_free_row(console.state); ++row) blank_row(console, row, attribute);
+  console.state.row = 1;
+  console.state.column = 1;
+}
+
+void set_cursor(Console& console, std::optional<int> row, std::optional<int> column) {
+  ConsoleState& s = console.state;
+  if (row && (*row < 1 || *row > last_free_row(s))) raise_error(5);
+  if (column && (*column < 1 || *column > kScreenColumns)) raise_error(5);
+  if (row) s.row = *row;
+  // Positioning, even of the row alone, ends a pending wrap.
+  s.column = column ? *column : shown_column(s);
+}
+
+void set_colors(Console& console, std::optional<int> foreground, std::optional<int> background,
+                std::optional<int> border) {
+  if (foreground && (*foreground < 0 || *foreground > 31)) raise_error(5);
+  if (background && (*background < 0 || *background > 15)) raise_error(5);
+  if (border && (*border < 0 || *border > 15)) raise_error(5);
+  ConsoleState& s = console.state;
+  if (foreground) s.foreground = *foreground;
+  if (background) s.background = *background;
+  if (border) s.border = *border;
+}
+
+void beep(Console& console) { console.bell.ring(); }
+
+void set_key_label_line(Console& console, bool on) {
+  ConsoleState& s = console.state;
+  if (on == s.key_label_line) return;
+  s.key_label_line = on;
+  if (on) {
+    draw_key_labels(console);
+  } else {
+    blank_row(console, kScreenRows, current_attribute(s));
+  }
+}
+
+void present(Console& console) {
+  const ConsoleState& s = console.state;
+  CursorView cursor{s.row, shown_column(s), s.cursor_visible, s.cursor_shape};
+  console.display.show(console.grid, static_cast<std::uint8_t>(s.border), cursor);
+  console.grid.changed_rows.reset();
+}

@@ -1,0 +1,26 @@
+// The stops' own way of writing to the screen.
+
+#include "runtime/stop_text.h"
+
+void stop_line_end(Console& console) {
+  ConsoleState& s = console.state;
+  s.column = 1;
+  if (s.row < kScreenRows) {
+    s.row += 1;
+    return;
+  }
+  // The row scrolled in takes the current attribute, like every scroll of the
+  // console: the stops pick no colours of their own.
+  scroll_up(console, kScreenRows, current_attribute(s));
+}
+
+void print_stop_text(Console& console, std::string_view text) {
+  ConsoleState& s = console.state;
+  for (char c : text) {
+    if (s.column > kScreenColumns) stop_line_end(console);
+    Cell& cell = console.grid.at(s.row, s.column);
+    cell.code = static_cast<std::uint8_t>(c);
+    console.grid.mark_changed(s.row);
+    ++s.column;
+  }
+}
