@@ -258,7 +258,8 @@ TEST_F(TransferTest, NewInstallationFromDriveACopiesAndResetsTheMaster) {
   EXPECT_EQ(row_text(14, 22, 35), "  that you assigned and enter VORLA");
   EXPECT_TRUE(row_blank(15));
   EXPECT_TRUE(row_blank(11));
-  const std::uint8_t attribute = static_cast<std::uint8_t>(s.bg_color << 4 | s.frame_exit_color);
+  // The chosen background 4; the record fields now hold the reset colours.
+  const std::uint8_t attribute = static_cast<std::uint8_t>(4 << 4 | s.frame_exit_color);
   EXPECT_EQ(screen.at(12, 25).attribute, attribute);
   EXPECT_EQ(screen.at(1, 1).attribute, attribute) << "the clear fills the screen with bg_color";
   EXPECT_EQ(colors.border, 3);
