@@ -4,6 +4,9 @@
 #include "runtime/runtime.h"
 #include "setup/setup_state.h"
 
+// Prompts and one-line messages stand on this row (message_row).
+constexpr int kMessageRow = 12;
+
 // Empties field, then reads keys until one is not ignored; no echo.
 void wait_for_key(Runtime& rt, Text& field);
 // A first code above 90 makes the field that code - 32, alone; else unchanged.

@@ -1,0 +1,63 @@
+// The idioms every stage shares, and the default colour schemes.
+
+#include "setup/dialogue.h"
+
+#include <array>
+
+void wait_for_key(Runtime& rt, Text& field) {
+  field.clear();
+  // read_key never waits. When nothing is queued, block for the next key and
+  // turn it into the text read_key would give, so that the keys read_key
+  // ignores (Page Up and the like) do not end the wait either.
+  while (field.empty()) {
+    field = read_key(rt.console);
+    if (!field.empty()) return;
+    const Key key = wait_key(rt.console);
+    if (key.code != 0) {
+      field = Text(1, static_cast<char>(key.code));
+    } else if (is_reported_extended_key(key.scan)) {
+      field = Text{'\0', static_cast<char>(key.scan)};
+    }
+  }
+}
+
+void upcase_answer(Text& field) {
+  if (field.empty()) return;
+  const auto code = static_cast<std::uint8_t>(field[0]);
+  // Not a case change: any first code above 'Z' moves down 32 and the rest of
+  // the answer is dropped, so "yes" becomes "Y" and "[" becomes ";".
+  if (code > 90) field = Text(1, static_cast<char>(code - 32));
+}
+
+void clear_message_line(SetupState& s, Runtime& rt) {
+  set_cursor(rt.console, kMessageRow, 6);
+  print_text(rt.console, s.blank_line, LineEnd::yes);
+}
+
+namespace {
+
+// The five scheme fields of one display type.
+struct Scheme {
+  std::int16_t background;
+  std::int16_t middle;
+  std::int16_t outer;
+  std::int16_t text;
+  std::int16_t exit;
+};
+
+// Index 0: colour monitor (display_type 1); index 1: monochrome (display_type 2).
+constexpr std::array<Scheme, 2> kSchemes{
+    Scheme{.background = 1, .middle = 3, .outer = 4, .text = 14, .exit = 15},
+    Scheme{.background = 0, .middle = 7, .outer = 7, .text = 7, .exit = 15},
+};
+
+}  // namespace
+
+void apply_default_scheme(SetupState& s) {
+  const Scheme& scheme = kSchemes[s.display_type == 1 ? 0 : 1];
+  s.scheme_background = scheme.background;
+  s.frame_middle_color = scheme.middle;
+  s.frame_outer_color = scheme.outer;
+  s.scheme_text_color = scheme.text;
+  s.frame_exit_color = scheme.exit;
+}

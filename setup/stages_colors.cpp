@@ -1,0 +1,167 @@
+// Colour selection: the monochrome shortcut, the four colour prompts with the
+// panel and the sample lines in view, and the confirmation.
+
+#include <cmath>
+#include <string_view>
+
+#include "runtime/line_editor.h"
+#include "runtime/run_time_error.h"
+#include "screen/color_panel.h"
+#include "screen/framed_screen.h"
+#include "setup/color_entry.h"
+#include "setup/dialogue.h"
+#include "setup/stages.h"
+
+std::optional<std::int16_t> parse_color_entry(std::string_view text) {
+  // A number too large for the reader, or one that rounds outside the 16-bit
+  // range, has no value: the prompt refuses it instead of stopping the program.
+  try {
+    const double value = numeric_value(text);
+    if (!std::isfinite(value)) return std::nullopt;
+    return round_to_integer(value);
+  } catch (const RunTimeError&) {
+    return std::nullopt;
+  }
+}
+
+namespace {
+
+// What one colour prompt asks and where its answer goes.
+struct ColorPrompt {
+  std::string_view label;      // 33 characters: columns 20-52
+  std::int16_t SetupState::*field;
+  std::int16_t upper_limit;
+  Stage self;                  // shown again after an entry out of range
+  Stage next;
+};
+
+constexpr ColorPrompt kForeground{"Select foreground color (0-15)...", &SetupState::fg_color, 15,
+                                  Stage::ask_foreground_color, Stage::ask_background_color};
+constexpr ColorPrompt kBackground{"Select background color (0-7)... ", &SetupState::bg_color, 7,
+                                  Stage::ask_background_color, Stage::ask_border_color};
+constexpr ColorPrompt kBorder{"Select border color (0 - 7)..... ", &SetupState::border_color, 7,
+                              Stage::ask_border_color, Stage::ask_accent_color};
+constexpr ColorPrompt kAccent{"Select accent color (0 - 15).... ", &SetupState::accent_color, 15,
+                              Stage::ask_accent_color, Stage::confirm_colors};
+
+constexpr int kLabelColumn = 20;
+constexpr int kEntryColumn = 54;
+
+void set_chosen_colors(const SetupState& s, Runtime& rt) {
+  set_colors(rt.console, s.fg_color, s.bg_color, s.border_color);
+}
+
+// Label, current value, entry and its handling; true when the entry was
+// taken (a value in range, or 0 keeping the current one).
+bool run_color_prompt(SetupState& s, Runtime& rt, const ColorPrompt& prompt) {
+  std::int16_t& field = s.*prompt.field;
+  set_cursor(rt.console, kMessageRow, kLabelColumn);
+  print_text(rt.console, prompt.label, LineEnd::no);
+  // The sign position lands in column 53, the digits from column 54.
+  print_integer(rt.console, field, LineEnd::yes);
+  set_cursor(rt.console, kMessageRow, kEntryColumn);
+  s.color_entry = enter_line(rt.console, "");
+  const std::optional<std::int16_t> value = parse_color_entry(s.color_entry);
+  if (value) s.entry_value = *value;
+  set_cursor(rt.console, kMessageRow, kEntryColumn);
+  if (value == 0) {
+    // 0, or a text without a number, keeps the field. Printed from column 54,
+    // the value's digits now start in column 55.
+    print_integer(rt.console, field, LineEnd::yes);
+    return true;
+  }
+  // Only columns 54-57 are blanked; the tail of a longer entry stays.
+  print_text(rt.console, "    ", LineEnd::yes);
+  if (!value || *value < 0 || *value > prompt.upper_limit) {
+    beep(rt.console);
+    return false;
+  }
+  field = *value;
+  return true;
+}
+
+// Border, accent: a fresh screen in the colours chosen so far, with the panel.
+void redraw_with_panel(SetupState& s, Runtime& rt, int blanks) {
+  set_chosen_colors(s, rt);
+  clear_screen(rt.console);
+  draw_framed_screen(s, rt);
+  draw_color_panel(s, rt);
+  set_chosen_colors(s, rt);
+  set_cursor(rt.console, kMessageRow, kLabelColumn);
+  print_text(rt.console, spaces(blanks), LineEnd::yes);
+}
+
+}  // namespace
+
+Stage start_color_selection(SetupState& s, Runtime& rt) {
+  // No path that leads here has a trap armed, and none is armed again.
+  disarm_error_trap(rt.trap);
+  clear_message_line(s, rt);
+  if (s.monitor_answer != "Y") {
+    // Monochrome: fixed colours, nothing drawn, no console colour changed.
+    s.fg_color = 7;
+    s.bg_color = 0;
+    s.border_color = 0;
+    s.accent_color = 15;
+    return Stage::transfer_and_complete;
+  }
+  // An installed copy's colours are not offered: the dialogue starts afresh.
+  s.fg_color = 14;
+  s.bg_color = 1;
+  s.border_color = 1;
+  s.accent_color = 15;
+  return Stage::ask_foreground_color;
+}
+
+Stage ask_foreground_color(SetupState& s, Runtime& rt) {
+  set_chosen_colors(s, rt);
+  // Also restores the panel's row for colour 7, which stands on row 12.
+  draw_color_panel(s, rt);
+  set_chosen_colors(s, rt);
+  if (run_color_prompt(s, rt, kForeground)) return kForeground.next;
+  clear_message_line(s, rt);
+  return kForeground.self;
+}
+
+Stage ask_background_color(SetupState& s, Runtime& rt) {
+  // Repaints only the words of the foreground sample in the chosen foreground;
+  // the rest of the screen keeps the colours it was drawn in.
+  set_cursor(rt.console, 16, 27);
+  set_chosen_colors(s, rt);
+  print_text(rt.console, "This is the foreground color.", LineEnd::no);
+  set_cursor(rt.console, kMessageRow, kLabelColumn);
+  print_text(rt.console, spaces(38), LineEnd::yes);
+  return run_color_prompt(s, rt, kBackground) ? kBackground.next : kBackground.self;
+}
+
+Stage ask_border_color(SetupState& s, Runtime& rt) {
+  redraw_with_panel(s, rt, 36);
+  return run_color_prompt(s, rt, kBorder) ? kBorder.next : kBorder.self;
+}
+
+Stage ask_accent_color(SetupState& s, Runtime& rt) {
+  redraw_with_panel(s, rt, 36);
+  return run_color_prompt(s, rt, kAccent) ? kAccent.next : kAccent.self;
+}
+
+Stage confirm_colors(SetupState& s, Runtime& rt) {
+  set_chosen_colors(s, rt);
+  clear_screen(rt.console);
+  draw_framed_screen(s, rt);
+  set_chosen_colors(s, rt);
+  set_cursor(rt.console, kMessageRow, kLabelColumn);
+  print_text(rt.console, "Are the selected colors okay?.....(Y/N) ", LineEnd::no);
+  // The block in column 60 blinks in the chosen foreground; later text does not.
+  set_colors(rt.console, s.fg_color + 16, std::nullopt, std::nullopt);
+  print_text(rt.console, "\xDB", LineEnd::yes);
+  set_colors(rt.console, s.fg_color, std::nullopt, std::nullopt);
+  wait_for_key(rt, s.pressed_key);
+  upcase_answer(s.pressed_key);
+  if (s.pressed_key == "Y") return Stage::transfer_and_complete;
+  if (s.pressed_key == "N") {
+    // The foreground prompt draws the panel over this fresh frame.
+    draw_framed_screen(s, rt);
+    return Stage::ask_foreground_color;
+  }
+  return Stage::confirm_colors;
+}

@@ -1,0 +1,36 @@
+// The master copy's configuration record on drive A, and the screen shown
+// when it cannot be opened.
+
+#include "files/config_record.h"
+#include "screen/framed_screen.h"
+#include "setup/dialogue.h"
+#include "setup/stages.h"
+
+Stage load_master_configuration(SetupState& s, Runtime& rt) {
+  // Only the open is guarded: any open failure (no diskette, no file) is the
+  // not-found screen, while a record that cannot be read stops the program.
+  arm_error_trap(rt.trap, static_cast<int>(Stage::show_not_found_screen));
+  open_file(rt.channels, "a:vezovoda.dat", 1, ChannelMode::input);
+  disarm_error_trap(rt.trap);
+  read_config_record(s, rt);
+  // The record's own colours are not shown: the first frame is in the scheme.
+  s.fg_color = s.scheme_text_color;
+  s.bg_color = s.scheme_background;
+  s.border_color = s.scheme_background;
+  draw_framed_screen(s, rt);
+  // The flag read from the file is not trusted; the answer given at the start decides.
+  s.monitor_answer = Text(1, s.display_type == 1 ? 'Y' : 'N');
+  return Stage::ask_existing_copy;
+}
+
+Stage show_not_found_screen(SetupState& s, Runtime& rt) {
+  clear_message_line(s, rt);
+  set_cursor(rt.console, kMessageRow, 6);
+  print_text(rt.console, "VEZOVODA.DAT file not found in drive ", LineEnd::no);
+  print_text(rt.console, "A", LineEnd::no);
+  print_text(rt.console, " - Press any key to continue.", LineEnd::yes);
+  wait_for_key(rt, s.pressed_key);
+  clear_message_line(s, rt);
+  // Ends from inside the handler; the trap's handling is never finished.
+  return Stage::end_program;
+}

@@ -1,0 +1,178 @@
+// The scenario harness: drives on scratch folders and one in-process run.
+
+#include "support/scenario.h"
+
+#include <chrono>
+#include <fstream>
+#include <iterator>
+#include <memory>
+#include <stdexcept>
+#include <vector>
+
+#include "platform/host_disk.h"
+#include "platform/response_file.h"
+#include "runtime/runtime.h"
+#include "screen/framed_screen.h"
+#include "setup/run_setup.h"
+#include "setup/stages.h"
+#include "support/scratch_folder.h"
+#include "support/test_runtime.h"
+
+namespace scenario {
+namespace {
+
+// Queues the keys of a response-file text; a malformed text is the test's own
+// fault and stops it at once.
+void feed_or_throw(test_support::TestRuntime& platform, std::string_view keys) {
+  const ResponseFile parsed = parse_response_file(keys);
+  if (parsed.error) throw std::invalid_argument("bad response file: " + describe(*parsed.error));
+  platform.keyboard.feed(parsed.bursts);
+}
+
+}  // namespace
+
+std::string record_bytes(const RecordFields& f) {
+  std::string out;
+  auto line = [&out](const std::string& text) { out += text + "\r\n"; };
+  line(f.state_letter);
+  line(f.monitor_answer);
+  for (std::int16_t n : {f.reset_number, f.carried_number, f.fg_color, f.bg_color,
+                         f.border_color, f.accent_color}) {
+    line(std::to_string(n));
+  }
+  line(f.carried_text);
+  return out;
+}
+
+struct Machine::Folders {
+  std::map<char, std::unique_ptr<files_test::ScratchFolder>> folders;
+};
+
+Machine::Machine() : folders_(std::make_unique<Folders>()) { mount('A'); }
+
+Machine::~Machine() = default;
+
+void Machine::mount(char letter, DriveKind kind) {
+  auto& folder = folders_->folders[letter];
+  if (!folder) folder = std::make_unique<files_test::ScratchFolder>();
+  kinds_[letter] = kind;
+}
+
+std::filesystem::path Machine::folder(char drive) const {
+  const auto it = folders_->folders.find(drive);
+  if (it == folders_->folders.end()) throw std::logic_error("drive not mounted");
+  return it->second->path();
+}
+
+void Machine::put_file(char drive, const std::string& path, std::string_view bytes) {
+  mount(drive, kinds_.count(drive) ? kinds_[drive] : DriveKind::writable);
+  folders_->folders[drive]->put(path, bytes);
+}
+
+void Machine::put_file(char drive, const std::string& path, std::string_view bytes,
+                       std::int64_t mtime_seconds) {
+  put_file(drive, path, bytes);
+  const auto when = std::filesystem::file_time_type::clock::from_sys(
+      std::chrono::sys_seconds(std::chrono::seconds(mtime_seconds)));
+  std::filesystem::last_write_time(folder(drive) / path, when);
+}
+
+void Machine::make_folder(char drive, const std::string& path) {
+  std::filesystem::create_directories(folder(drive) / path);
+}
+
+std::optional<std::string> Machine::read_file(char drive, const std::string& path) const {
+  std::ifstream in(folder(drive) / path, std::ios::binary);
+  if (!in) return std::nullopt;
+  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+std::optional<std::int64_t> Machine::file_mtime(char drive, const std::string& path) const {
+  std::error_code error;
+  const auto when = std::filesystem::last_write_time(folder(drive) / path, error);
+  if (error) return std::nullopt;
+  const auto system = std::filesystem::file_time_type::clock::to_sys(when);
+  return std::chrono::duration_cast<std::chrono::seconds>(system.time_since_epoch()).count();
+}
+
+Outcome Machine::run(std::string_view keys) {
+  return run(keys, [](DosDisk& disk) -> DosDisk& { return disk; });
+}
+
+Outcome Machine::run(std::string_view keys,
+                     const std::function<DosDisk&(DosDisk&)>& in_front) {
+  std::vector<DriveMount> mounts;
+  for (const auto& [letter, folder] : folders_->folders) {
+    const DriveKind kind = kinds_[letter];
+    mounts.push_back(DriveMount{letter, folder->str(), kind == DriveKind::read_only,
+                                kind == DriveKind::no_diskette});
+  }
+  HostDisk host_disk(std::move(mounts), current_drive_);
+  DosDisk& disk = in_front(host_disk);
+  test_support::TestRuntime platform(&disk);
+  feed_or_throw(platform, keys);
+  Runtime& rt = platform.rt;
+
+  Outcome outcome;
+  try {
+    outcome.exit_status = run_setup(rt);
+  } catch (const KeyboardClosed&) {
+    outcome.keys_ran_out = true;
+  }
+  outcome.screen = rt.console.grid;
+  outcome.border = static_cast<std::uint8_t>(rt.console.state.border);
+  outcome.bells = platform.bell.rings;
+  outcome.cursor = platform.display.cursor;
+  outcome.console = rt.console.state;
+  return outcome;
+}
+
+void put_master_copy(Machine& machine, const RecordFields& fields) {
+  machine.put_file('A', "VEZOVODA.DAT", record_bytes(fields), 1'000'000'000);
+  machine.put_file('A', "VORLA.EXE", "MZ vorla program", 1'000'000'100);
+  machine.put_file('A', "PURNO.DAT", "purno data\r\n", 1'000'000'200);
+  machine.put_file('A', "VORLA.DAT", "HEADER\r\n1,2,3,4,5,6\r\n", 1'000'000'300);
+}
+
+std::string cells_text(const CellGrid& grid, int row, int first_column, int last_column) {
+  std::string out;
+  for (int c = first_column; c <= last_column; ++c) {
+    out += static_cast<char>(grid.at(row, c).code);
+  }
+  return out;
+}
+
+}  // namespace scenario
+
+namespace scenario {
+
+struct StageBench::Platform {
+  explicit Platform(std::string_view keys) { feed_or_throw(runtime, keys); }
+  test_support::TestRuntime runtime;
+};
+
+StageBench::StageBench(std::string_view keys, std::int16_t display_type)
+    : platform_(std::make_unique<Platform>(keys)) {
+  state.display_type = display_type;
+  (void)prepare_startup_screen(state, rt());
+  // As the master configuration load leaves it, with the master record's
+  // accent 15.
+  state.fg_color = state.scheme_text_color;
+  state.bg_color = state.scheme_background;
+  state.border_color = state.scheme_background;
+  state.accent_color = 15;
+  draw_framed_screen(state, rt());
+  state.monitor_answer = Text(1, display_type == 1 ? 'Y' : 'N');
+}
+
+StageBench::~StageBench() = default;
+
+Stage StageBench::run(Stage (*stage)(SetupState&, Runtime&)) { return stage(state, rt()); }
+
+Runtime& StageBench::rt() { return platform_->runtime.rt; }
+
+const CellGrid& StageBench::screen() { return platform_->runtime.rt.console.grid; }
+
+int StageBench::bells() const { return platform_->runtime.bell.rings; }
+
+}  // namespace scenario

@@ -1,0 +1,119 @@
+#pragma once
+// The whole program in-process: scratch folders as drives, keys from a
+// response-file text, and what the run leaves on the screen and the disks.
+
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/cell_grid.h"
+#include "platform/display.h"
+#include "platform/dos_disk.h"
+#include "runtime/console.h"
+#include "runtime/runtime.h"
+#include "setup/setup_state.h"
+#include "setup/stage.h"
+
+namespace scenario {
+
+enum class DriveKind { writable, read_only, no_diskette };
+
+// What one run of the program left behind.
+struct Outcome {
+  int exit_status = -1;       // run_setup's result; -1 when the keys ran out
+  bool keys_ran_out = false;  // the program waited for a key the script did not hold
+  CellGrid screen;            // the console's cells at the end (or at the wait that found no key)
+  std::uint8_t border = 0;    // border colour then in force
+  int bells = 0;              // beeps during the run
+  CursorView cursor;          // the cursor as the display last showed it
+  ConsoleState console;       // colours, cursor position, label line at the end
+};
+
+// The nine fields of a VEZOVODA.DAT, as lines of the file.
+struct RecordFields {
+  std::string state_letter = "N";
+  std::string monitor_answer = "N";
+  std::int16_t reset_number = 0;
+  std::int16_t carried_number = 0;
+  std::int16_t fg_color = 7;
+  std::int16_t bg_color = 0;
+  std::int16_t border_color = 0;
+  std::int16_t accent_color = 15;
+  std::string carried_text;
+};
+
+// The bytes of a configuration record file: nine lines, CR LF each.
+std::string record_bytes(const RecordFields& fields);
+
+// A set of drives, each a fresh host folder removed with the machine.
+class Machine {
+ public:
+  // Drive A is mounted, empty and current.
+  Machine();
+  ~Machine();
+  Machine(const Machine&) = delete;
+  Machine& operator=(const Machine&) = delete;
+
+  // Mounts letter on a fresh folder of its own (kept if already mounted).
+  void mount(char letter, DriveKind kind = DriveKind::writable);
+  void set_current_drive(char letter) { current_drive_ = letter; }
+
+  // path is relative to the drive's root, "/" between parts ("GAMES/VORLA.EXE").
+  void put_file(char drive, const std::string& path, std::string_view bytes);
+  void put_file(char drive, const std::string& path, std::string_view bytes,
+                std::int64_t mtime_seconds);
+  void make_folder(char drive, const std::string& path);
+  std::optional<std::string> read_file(char drive, const std::string& path) const;
+  std::optional<std::int64_t> file_mtime(char drive, const std::string& path) const;
+  std::filesystem::path folder(char drive) const;
+
+  // Runs the program from start to end with the keys of a response-file text.
+  Outcome run(std::string_view keys);
+  // The same with a disk of the caller's in front of the drives: in_front gets
+  // the machine's disk and returns the one the program uses (a FaultyDisk over it).
+  Outcome run(std::string_view keys, const std::function<DosDisk&(DosDisk&)>& in_front);
+
+ private:
+  struct Folders;  // the scratch folders, one per mounted drive
+  std::unique_ptr<Folders> folders_;
+  std::map<char, DriveKind> kinds_;
+  char current_drive_ = 'A';
+};
+
+// A drive A holding a master copy: VEZOVODA.DAT with these fields (and the
+// application's three other files, small placeholders).
+void put_master_copy(Machine& machine, const RecordFields& fields = {});
+
+// One stage at a time on the memory platform, with keys from a response-file
+// text and a SetupState as the master configuration load leaves it: the
+// scheme of display_type set, the framed screen drawn, monitor_answer "Y" or "N".
+class StageBench {
+ public:
+  explicit StageBench(std::string_view keys, std::int16_t display_type = 1);
+  ~StageBench();
+  StageBench(const StageBench&) = delete;
+  StageBench& operator=(const StageBench&) = delete;
+
+  // Runs one stage; KeyboardClosed passes through when the keys run out.
+  Stage run(Stage (*stage)(SetupState&, Runtime&));
+
+  SetupState state;
+  Runtime& rt();
+  const CellGrid& screen();
+  int bells() const;
+
+ private:
+  struct Platform;
+  std::unique_ptr<Platform> platform_;
+};
+
+// The bytes of cells first_column..last_column of a row, as printed.
+std::string cells_text(const CellGrid& grid, int row, int first_column, int last_column);
+
+}  // namespace scenario
