@@ -1,1 +1,0 @@
-// The host options land here; this file goes with their parser.

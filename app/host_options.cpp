@@ -1,0 +1,207 @@
+#include "app/host_options.h"
+
+#include <getopt.h>
+
+#include <algorithm>
+#include <array>
+#include <optional>
+#include <string_view>
+
+namespace {
+
+enum OptionId : int {
+  kDrive = 'd',
+  kCurrentDrive = 'c',
+  kKeys = 'k',
+  kRecord = 'r',
+  kScreenOut = 's',
+  kHelp = 'h',
+  kVersion = 'V',
+};
+
+constexpr std::array<option, 8> kLongOptions = {{
+    {"drive", required_argument, nullptr, kDrive},
+    {"current-drive", required_argument, nullptr, kCurrentDrive},
+    {"keys", required_argument, nullptr, kKeys},
+    {"record", required_argument, nullptr, kRecord},
+    {"screen-out", required_argument, nullptr, kScreenOut},
+    {"help", no_argument, nullptr, kHelp},
+    {"version", no_argument, nullptr, kVersion},
+    {nullptr, 0, nullptr, 0},
+}};
+
+std::string long_name(int id) {
+  for (const option& o : kLongOptions) {
+    if (o.name != nullptr && o.val == id) return std::string("--") + o.name;
+  }
+  return "?";
+}
+
+// A drive letter A-Z in either case, upper-cased; nothing for anything else.
+std::optional<char> drive_letter(std::string_view s) {
+  if (s.size() != 1) return std::nullopt;
+  const char c = s[0];
+  if (c >= 'a' && c <= 'z') return static_cast<char>(c - 'a' + 'A');
+  if (c >= 'A' && c <= 'Z') return c;
+  return std::nullopt;
+}
+
+// X=DIR, X=DIR:ro or X=; the error text when it is none of them.
+std::optional<DriveMount> parse_drive(std::string_view value, std::string& error) {
+  const std::size_t equals = value.find('=');
+  std::optional<char> letter =
+      equals == std::string_view::npos ? std::nullopt : drive_letter(value.substr(0, equals));
+  if (!letter) {
+    error = "--drive '" + std::string(value) + "': expected X=DIR, X=DIR:ro or X= with X a letter A-Z";
+    return std::nullopt;
+  }
+  DriveMount mount;
+  mount.letter = *letter;
+  std::string_view folder = value.substr(equals + 1);
+  if (folder.empty()) {
+    mount.no_diskette = true;
+    return mount;
+  }
+  constexpr std::string_view kReadOnly = ":ro";
+  if (folder.size() > kReadOnly.size() && folder.ends_with(kReadOnly)) {
+    mount.read_only = true;
+    folder.remove_suffix(kReadOnly.size());
+  } else if (folder == kReadOnly) {
+    error = "--drive '" + std::string(value) + "': the folder is missing before ':ro'";
+    return std::nullopt;
+  }
+  mount.folder = std::string(folder);
+  return mount;
+}
+
+bool set_file_once(std::string& field, int id, const char* value, std::string& error) {
+  if (!field.empty()) {
+    error = long_name(id) + " is given twice";
+    return false;
+  }
+  if (*value == '\0') {
+    error = long_name(id) + " needs a file name";
+    return false;
+  }
+  field = value;
+  return true;
+}
+
+}  // namespace
+
+ParsedOptions parse_host_options(int argc, char* argv[]) {
+  ParsedOptions result;
+  HostOptions& o = result.options;
+  bool current_drive_given = false;
+  opterr = 0;  // the messages are ours, one line each
+  optind = 0;  // a fresh scan, also when called again (tests)
+  for (;;) {
+    const int previous_index = optind == 0 ? 1 : optind;
+    const int id = getopt_long(argc, argv, ":", kLongOptions.data(), nullptr);
+    if (id == -1) break;
+    std::string& error = result.error;
+    switch (id) {
+      case kDrive: {
+        std::optional<DriveMount> mount = parse_drive(optarg, error);
+        if (!mount) return result;
+        const bool repeated = std::any_of(o.drives.begin(), o.drives.end(),
+                                          [&](const DriveMount& d) { return d.letter == mount->letter; });
+        if (repeated) {
+          error = std::string("--drive: drive ") + mount->letter + " is given twice";
+          return result;
+        }
+        o.drives.push_back(*mount);
+        break;
+      }
+      case kCurrentDrive: {
+        std::optional<char> letter = drive_letter(optarg);
+        if (!letter) {
+          error = std::string("--current-drive '") + optarg + "': expected a drive letter A-Z";
+          return result;
+        }
+        o.current_drive = *letter;
+        current_drive_given = true;
+        break;
+      }
+      case kKeys:
+        if (!set_file_once(o.keys_file, id, optarg, error)) return result;
+        break;
+      case kRecord:
+        if (!set_file_once(o.record_file, id, optarg, error)) return result;
+        break;
+      case kScreenOut:
+        if (!set_file_once(o.screen_out_file, id, optarg, error)) return result;
+        break;
+      case kHelp:
+        o.help = true;
+        break;
+      case kVersion:
+        o.version = true;
+        break;
+      case ':':
+        error = "option '" + long_name(optopt) + "' needs a value";
+        return result;
+      default: {
+        // An unknown option: getopt has moved past it, so it is the argument before optind.
+        const int at = std::clamp(optind - 1, previous_index, argc - 1);
+        error = std::string("unknown option '") + argv[at] + "' (see --help)";
+        return result;
+      }
+    }
+  }
+  if (optind < argc) {
+    result.error = std::string("unexpected argument '") + argv[optind] +
+                   "': the installer takes no arguments (see --help)";
+    return result;
+  }
+  if (o.drives.empty()) o.drives.push_back(DriveMount{'A', ".", false, false});
+  const bool mounted = std::any_of(o.drives.begin(), o.drives.end(),
+                                   [&](const DriveMount& d) { return d.letter == o.current_drive; });
+  // The default drive A may be left unmounted on purpose; a named one must exist.
+  if (current_drive_given && !mounted) {
+    result.error = std::string("--current-drive ") + o.current_drive + ": no --drive mounts drive " +
+                   o.current_drive;
+  }
+  return result;
+}
+
+std::string help_text() {
+  return R"(Usage: vezovoda [--drive X=DIR[:ro]]... [--current-drive X]
+                [--keys FILE] [--record FILE] [--screen-out FILE] [--help] [--version]
+
+The VORLA installer on an 80x25 text screen. DOS drives are host folders:
+
+  --drive X=DIR       folder DIR is the root of drive X (A-Z); may be repeated
+  --drive X=DIR:ro    the same, write-protected (writes fail as on a protected diskette)
+  --drive X=          drive X exists but holds no diskette ("Disk not ready")
+  --current-drive X   the current drive (default A); every drive starts in its root
+  --keys FILE         take the keys from a response file instead of the keyboard
+                      (no terminal needed)
+  --record FILE       write the keys of this run as a response file for --keys
+  --screen-out FILE   write the final screen to FILE when the program ends
+  --help              show this text
+  --version           show the version
+
+A letter that no --drive names is a drive that does not exist. Without any
+--drive, drive A is the working folder. For example, with the distribution
+diskette's files in ./diskette and an empty hard disk in ./disk-c:
+
+  vezovoda --drive A=./diskette:ro --drive C=./disk-c
+
+Response file: every character is one key press (UTF-8, taken as code page
+437); {Name} is a named key such as {Enter}, {Esc}, {F1}, {Ctrl+Left} or
+{Alt+X}; {{ and }} are braces; line breaks are no keys; a line starting with #
+is a comment; keys between {(} and {)} arrive together, typed ahead.
+
+Screen dump (--screen-out): 25 lines of 80 characters (UTF-8), then 25 lines
+of 80 attributes, each two hexadecimal digits (blink bit, background 0-7 and
+foreground 0-F: 1F is bright white on blue), then one line
+"border B cursor ROW COLUMN".
+
+Exit status: 0 for every ordinary end; the run-time error number (1-255)
+after an untrapped error; 130 after Ctrl+C in line entry; 2 for bad options;
+3 when the response file runs out while a key is awaited.
+)";
+}
+
+std::string version_text() { return std::string("vezovoda ") + VEZOVODA_VERSION + "\n"; }

@@ -1,0 +1,32 @@
+#pragma once
+// The host options: which folders are the drives, where the keys come from,
+// and what is written at the end. The installer itself takes no arguments.
+
+#include <string>
+#include <vector>
+
+#include "platform/host_disk.h"
+
+struct HostOptions {
+  std::vector<DriveMount> drives;  // --drive, in the order given; none: drive A is the working folder
+  char current_drive = 'A';        // --current-drive
+  std::string keys_file;           // --keys: a response file instead of the keyboard; empty: none
+  std::string record_file;         // --record: the keys of this run, as a response file; empty: none
+  std::string screen_out_file;     // --screen-out: the final screen; empty: none
+  bool help = false;               // --help
+  bool version = false;            // --version
+};
+
+struct ParsedOptions {
+  HostOptions options;
+  std::string error;  // one line naming the bad option or value; empty when all is well
+};
+
+// Reads argv as getopt_long does (options may come in any order; "--" ends them).
+ParsedOptions parse_host_options(int argc, char* argv[]);
+
+// The --help text: the usage, every option, the drive mapping with an
+// example, the response-file and screen-dump forms, the exit statuses.
+std::string help_text();
+// The --version line.
+std::string version_text();

@@ -1,0 +1,27 @@
+#pragma once
+// Passes keys through from another keyboard and keeps them as bursts for
+// --record, so that --keys replays the run to the same end: a key the program
+// waited for starts a new burst; a key found by a read that does not wait
+// joins the burst before it (it was typed ahead), just as the scripted
+// keyboard delivers them.
+
+#include <vector>
+
+#include "platform/keyboard.h"
+#include "platform/scripted_keyboard.h"
+
+class RecordingKeyboard final : public Keyboard {
+ public:
+  explicit RecordingKeyboard(Keyboard& inner) : inner_(inner) {}
+
+  std::optional<Key> poll() override;
+  Key wait() override;
+  void flush() override { inner_.flush(); }
+
+  // Every key delivered so far, in bursts.
+  const std::vector<KeyBurst>& bursts() const { return bursts_; }
+
+ private:
+  Keyboard& inner_;               // where the keys come from
+  std::vector<KeyBurst> bursts_;  // what was delivered, burst by burst
+};

@@ -1,0 +1,37 @@
+#include "platform/terminal/key_sequences.h"
+
+#include "platform/pc_keys.h"
+
+namespace {
+
+// "\033[A" <-> "\033OA": the two forms of the cursor and keypad keys, which a
+// terminal sends depending on its keypad mode.
+std::optional<std::string> other_cursor_form(const std::string& s) {
+  if (s.size() != 3 || s[0] != '\x1b') return std::nullopt;
+  const char final = s[2];
+  if (!(final >= 'A' && final <= 'Z')) return std::nullopt;
+  if (s[1] == '[') return std::string("\x1bO") + final;
+  if (s[1] == 'O') return std::string("\x1b[") + final;
+  return std::nullopt;
+}
+
+void add(std::vector<KeySequence>& out, const std::string& bytes, Key key) {
+  if (bytes.size() < 2 || bytes[0] != '\x1b') return;  // plain bytes are decoded as such
+  out.push_back({bytes, key});
+  if (std::optional<std::string> twin = other_cursor_form(bytes)) out.push_back({*twin, key});
+}
+
+}  // namespace
+
+std::vector<KeySequence> key_sequences(const CapabilityLookup& terminfo) {
+  std::vector<KeySequence> out;
+  // The terminal's own entry comes first, so it wins where a fallback differs.
+  for (const NamedKey& k : named_keys()) {
+    if (k.terminfo.empty()) continue;
+    if (std::optional<std::string> s = terminfo(k.terminfo)) add(out, *s, k.key);
+  }
+  for (const NamedKey& k : named_keys()) {
+    if (!k.xterm.empty()) add(out, std::string(k.xterm), k.key);
+  }
+  return out;
+}

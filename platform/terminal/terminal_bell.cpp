@@ -1,0 +1,5 @@
+#include "platform/terminal/terminal_bell.h"
+
+#include <curses.h>
+
+void TerminalBell::ring() { beep(); }

@@ -1,0 +1,160 @@
+#include "platform/terminal/terminal_display.h"
+
+#include <curses.h>
+#include <term.h>
+// term.h names every capability as a macro; these clash with ordinary words below.
+#undef bell
+#undef columns
+#undef lines
+
+#include <algorithm>
+#include <array>
+#include <string_view>
+
+#include "platform/cp437.h"
+#include "platform/terminal/cell_style.h"
+#include "platform/terminal/glyphs.h"
+
+namespace {
+
+constexpr std::string_view kTooSmall = "Please make the terminal at least 80 columns by 25 rows.";
+
+// DECSCUSR shapes: a blinking underline in overwrite mode, a blinking block in
+// insert mode (the nearest a terminal has to the PC's half block).
+constexpr int kShapeUnderline = 3;
+constexpr int kShapeBlock = 1;
+
+}  // namespace
+
+TerminalDisplay::TerminalDisplay(int colors, bool utf8, const char* cursor_shape_code)
+    : colors_(colors), utf8_(utf8), shape_code_(cursor_shape_code) {
+  rows_ = LINES;
+  columns_ = COLS;
+}
+
+bool TerminalDisplay::fits() const { return rows_ >= kScreenRows && columns_ >= kScreenColumns; }
+
+short TerminalDisplay::pair_for(int foreground, int background) {
+  if (colors_ < 8) return 0;
+  const auto key = std::make_pair(foreground, background);
+  auto it = pairs_.find(key);
+  if (it != pairs_.end()) return it->second;
+  const int next = static_cast<int>(pairs_.size()) + 1;
+  // Pair 0 is the terminal's default colours, which need not be ours; when the
+  // terminal has run out of pairs the default is the best there is.
+  if (next >= COLOR_PAIRS || next > 32767) return 0;
+  const auto pair = static_cast<short>(next);
+  init_pair(pair, static_cast<short>(foreground), static_cast<short>(background));
+  pairs_.emplace(key, pair);
+  return pair;
+}
+
+void TerminalDisplay::draw_row(int row) {
+  std::array<cchar_t, kScreenColumns + 1> line{};
+  for (int column = 1; column <= kScreenColumns; ++column) {
+    const Cell& cell = cells_.at(row, column);
+    const CellStyle style = cell_style(cell.attribute, colors_);
+    attr_t attrs = A_NORMAL;
+    if (style.bold) attrs |= A_BOLD;
+    if (style.blink) attrs |= A_BLINK;
+    if (colors_ < 8 && ((cell.attribute >> 4) & 7) != 0) attrs |= A_REVERSE;  // no colours: a lit background shows reversed
+    wchar_t glyph[2] = {L' ', L'\0'};
+    if (utf8_) {
+      glyph[0] = static_cast<wchar_t>(cp437_to_unicode(cell.code));
+    } else {
+      const FallbackGlyph g = fallback_glyph(cell.code);
+      glyph[0] = static_cast<wchar_t>(g.ch);
+      if (g.line_drawing) attrs |= A_ALTCHARSET;
+    }
+    setcchar(&line[static_cast<std::size_t>(column - 1)], glyph, attrs,
+             pair_for(style.foreground, style.background), nullptr);
+  }
+  // Copies the row without moving the cursor, so the bottom-right cell of a
+  // full-size terminal is written like any other.
+  mvadd_wchnstr(top_ + row - 1, left_, line.data(), kScreenColumns);
+}
+
+void TerminalDisplay::draw_margin() {
+  const int color = colors_ >= 16 ? terminal_color(border_) : terminal_color(border_ & 7);
+  const short pair = pair_for(color, color);
+  cchar_t blank{};
+  const wchar_t space[2] = {L' ', L'\0'};
+  setcchar(&blank, space, A_NORMAL, pair, nullptr);
+  for (int y = 0; y < rows_; ++y) {
+    for (int x = 0; x < columns_; ++x) {
+      const bool inside = y >= top_ && y < top_ + kScreenRows && x >= left_ && x < left_ + kScreenColumns;
+      if (!inside) mvadd_wch(y, x, &blank);
+    }
+  }
+}
+
+void TerminalDisplay::draw_notice() {
+  erase();
+  const int width = static_cast<int>(kTooSmall.size());
+  const int y = rows_ / 2;
+  const int x = std::max(0, (columns_ - width) / 2);
+  mvaddnstr(y, x, kTooSmall.data(), std::min(width, columns_));
+}
+
+void TerminalDisplay::draw_everything() {
+  top_ = std::max(0, (rows_ - kScreenRows) / 2);
+  left_ = std::max(0, (columns_ - kScreenColumns) / 2);
+  if (!fits()) {
+    draw_notice();
+    return;
+  }
+  draw_margin();
+  for (int row = 1; row <= kScreenRows; ++row) draw_row(row);
+}
+
+void TerminalDisplay::place_cursor() {
+  if (!fits() || !cursor_.visible) {
+    curs_set(0);
+    return;
+  }
+  const int column = std::min(cursor_.column, kScreenColumns);  // pending wrap shows in column 80
+  move(top_ + cursor_.row - 1, left_ + column - 1);
+  const bool block = cursor_.shape == CursorShape::half_block;
+  if (shape_code_ != nullptr) {
+    const int shape = block ? kShapeBlock : kShapeUnderline;
+    if (shape != shape_sent_) {
+      putp(tiparm(shape_code_, shape));
+      shape_sent_ = shape;
+    }
+    curs_set(1);
+  } else {
+    curs_set(block ? 2 : 1);  // "very visible" is the block where a terminal has one
+  }
+}
+
+void TerminalDisplay::show(const CellGrid& grid, std::uint8_t border, const CursorView& cursor) {
+  const bool border_changed = border != border_;
+  border_ = border;
+  cursor_ = cursor;
+  for (int row = 1; row <= kScreenRows; ++row) {
+    if (!shown_once_ || grid.changed_rows.test(static_cast<std::size_t>(row - 1))) {
+      for (int column = 1; column <= kScreenColumns; ++column) {
+        cells_.at(row, column) = grid.at(row, column);
+      }
+      if (shown_once_ && fits()) draw_row(row);
+    }
+  }
+  if (!shown_once_) {
+    shown_once_ = true;
+    draw_everything();
+  } else if (border_changed && fits()) {
+    draw_margin();
+  }
+  place_cursor();
+  refresh();
+}
+
+void TerminalDisplay::resize(int height, int width) {
+  rows_ = height;
+  columns_ = width;
+  resize_term(height, width);
+  clearok(curscr, TRUE);  // the terminal's contents are unknown after a resize
+  draw_everything();
+  place_cursor();
+  refresh();
+}

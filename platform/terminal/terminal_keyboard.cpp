@@ -1,0 +1,94 @@
+#include "platform/terminal/terminal_keyboard.h"
+
+#include <poll.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <chrono>
+#include <cstdint>
+
+std::int64_t steady_now_ms() {
+  using namespace std::chrono;
+  return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
+}
+
+TerminalKeyboard::TerminalKeyboard(int input_fd, int wake_fd, KeyDecoder decoder,
+                                   std::function<void()> on_resize, bool announce_waits)
+    : input_fd_(input_fd), wake_fd_(wake_fd), decoder_(std::move(decoder)),
+      on_resize_(std::move(on_resize)), announce_waits_(announce_waits) {}
+
+void TerminalKeyboard::decode_ready() {
+  while (std::optional<Key> key = decoder_.next(steady_now_ms())) queue_.push_back(*key);
+}
+
+int TerminalKeyboard::read_input(int timeout_ms) {
+  if (closed_) return -1;
+  pollfd fds[2] = {{input_fd_, POLLIN, 0}, {wake_fd_, POLLIN, 0}};
+  const nfds_t count = wake_fd_ >= 0 ? 2 : 1;
+  const int ready = ::poll(fds, count, timeout_ms);
+  if (ready <= 0) return 0;  // nothing yet, or a signal: the caller looks again
+  if (count == 2 && (fds[1].revents & POLLIN) != 0) {
+    char drain[64];
+    while (::read(wake_fd_, drain, sizeof drain) > 0) {
+    }
+    if (on_resize_) on_resize_();
+  }
+  if ((fds[0].revents & (POLLIN | POLLHUP | POLLERR)) != 0) {
+    char bytes[256];
+    const ssize_t n = ::read(input_fd_, bytes, sizeof bytes);
+    if (n > 0) {
+      decoder_.feed(std::string_view(bytes, static_cast<std::size_t>(n)), steady_now_ms());
+      return static_cast<int>(n);
+    }
+    if (n == 0 || (errno != EINTR && errno != EAGAIN)) {
+      closed_ = true;  // end of input, or the terminal hung up (EIO)
+      return -1;
+    }
+  }
+  return 0;
+}
+
+std::optional<Key> TerminalKeyboard::poll() {
+  read_input(0);
+  decode_ready();
+  if (queue_.empty()) return std::nullopt;
+  Key key = queue_.front();
+  queue_.pop_front();
+  return key;
+}
+
+Key TerminalKeyboard::wait() {
+  bool announced = false;
+  for (;;) {
+    decode_ready();
+    if (!queue_.empty()) {
+      Key key = queue_.front();
+      queue_.pop_front();
+      return key;
+    }
+    int timeout = -1;
+    if (std::optional<std::int64_t> deadline = decoder_.deadline()) {
+      timeout = static_cast<int>(std::clamp<std::int64_t>(*deadline - steady_now_ms(), 0, 60000));
+    } else if (announce_waits_ && !announced) {
+      constexpr char kMarker[] = "\x1b]7771;key-wait\x07";
+      [[maybe_unused]] ssize_t n = ::write(STDOUT_FILENO, kMarker, sizeof kMarker - 1);
+      announced = true;
+    }
+    if (read_input(timeout) < 0) {
+      // What came before the end still counts, a lone Esc included.
+      while (std::optional<Key> key = decoder_.next(INT64_MAX)) queue_.push_back(*key);
+      decoder_.reset();
+      if (!queue_.empty()) continue;
+      throw KeyboardClosed("the terminal closed");
+    }
+  }
+}
+
+void TerminalKeyboard::flush() {
+  while (read_input(0) > 0) {
+    // Drains whatever has arrived; a partial sequence goes with it.
+  }
+  decoder_.reset();
+  queue_.clear();
+}

@@ -1,1 +1,0 @@
-// The terminal front end lands here; this file goes with its first piece.

@@ -1,0 +1,242 @@
+#include "platform/terminal/terminal_session.h"
+
+#include <curses.h>
+#include <fcntl.h>
+#include <langinfo.h>
+#include <sys/ioctl.h>
+#include <term.h>
+// term.h names every capability as a macro; these clash with ordinary words below.
+#undef bell
+#undef columns
+#undef lines
+#include <termios.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <clocale>
+#include <csignal>
+#include <cstdlib>
+#include <cstring>
+#include <optional>
+#include <utility>
+#include <vector>
+
+#include "platform/terminal/final_screen.h"
+#include "platform/terminal/key_sequences.h"
+#include "platform/terminal/terminal_bell.h"
+#include "platform/terminal/terminal_display.h"
+#include "platform/terminal/terminal_keyboard.h"
+
+namespace {
+
+// What a signal handler needs, set up before the handlers are installed:
+// only async-signal-safe calls touch these.
+int g_wake_pipe[2] = {-1, -1};  // written on SIGWINCH, read by the keyboard
+termios g_shell_termios{};      // the terminal's modes before the program
+bool g_have_shell_termios = false;
+char g_restore[1024];           // bytes that give the terminal back its modes
+std::size_t g_restore_length = 0;
+
+// Ends with the process; a handler returns to the default, so the signal
+// then takes its ordinary course (and exit status).
+constexpr int kEndingSignals[] = {SIGTERM, SIGHUP, SIGINT, SIGQUIT};
+constexpr int kFatalSignals[] = {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT};
+
+void on_resize_signal(int) {
+  const int saved = errno;
+  const char c = 'r';
+  [[maybe_unused]] ssize_t n = write(g_wake_pipe[1], &c, 1);
+  errno = saved;
+}
+
+void on_ending_signal(int signal_number) {
+  [[maybe_unused]] ssize_t n = write(STDOUT_FILENO, g_restore, g_restore_length);
+  if (g_have_shell_termios) tcsetattr(STDIN_FILENO, TCSANOW, &g_shell_termios);
+  // SA_RESETHAND has put the default back: the signal, delivered again once
+  // this returns, ends the process as it would have.
+  raise(signal_number);
+}
+
+std::optional<std::string> capability(std::string_view name) {
+  const std::string n(name);
+  char* s = tigetstr(n.c_str());
+  if (s == nullptr || s == reinterpret_cast<char*>(-1)) return std::nullopt;
+  return std::string(s);
+}
+
+std::string parameterised(const std::optional<std::string>& code, int n) {
+  if (!code) return {};
+  const char* s = tiparm(code->c_str(), n);
+  return s ? std::string(s) : std::string();
+}
+
+int escape_delay_ms() {
+  // The user's ESCDELAY stands; a short default otherwise, long enough for the
+  // rest of a sequence to arrive from a local terminal or over a network.
+  if (const char* env = std::getenv("ESCDELAY")) {
+    char* end = nullptr;
+    const long ms = std::strtol(env, &end, 10);
+    if (end != env && *end == '\0' && ms >= 0 && ms <= 10000) return static_cast<int>(ms);
+  }
+  return kDefaultEscapeDelayMs;
+}
+
+void build_restore_bytes() {
+  std::string bytes = "\x18";  // CAN: ends any sequence the program was writing
+  for (const char* name : {"sgr0", "rmkx", "Se", "cnorm", "rmcup"}) {
+    if (std::optional<std::string> s = capability(name)) bytes += *s;
+  }
+  g_restore_length = std::min(bytes.size(), sizeof g_restore);
+  std::memcpy(g_restore, bytes.data(), g_restore_length);
+}
+
+TextCodes text_codes(int colors) {
+  TextCodes codes;
+  codes.reset = capability("sgr0").value_or("");
+  codes.bold = capability("bold").value_or("");
+  codes.blink = capability("blink").value_or("");
+  codes.clear_to_end = capability("el").value_or("");
+  if (colors >= 8) {
+    std::optional<std::string> setaf = capability("setaf");
+    std::optional<std::string> setab = capability("setab");
+    if (setaf && setab) {
+      codes.foreground = [setaf](int c) { return parameterised(setaf, c); };
+      codes.background = [setab](int c) { return parameterised(setab, c); };
+    }
+  }
+  std::optional<std::string> cuu = capability("cuu");
+  std::optional<std::string> cuf = capability("cuf");
+  if (cuu) codes.up = [cuu](int n) { return parameterised(cuu, n); };
+  if (cuf) codes.right = [cuf](int n) { return parameterised(cuf, n); };
+  return codes;
+}
+
+bool utf8_locale() {
+  const char* codeset = nl_langinfo(CODESET);
+  return codeset != nullptr && std::strcmp(codeset, "UTF-8") == 0;
+}
+
+}  // namespace
+
+struct TerminalSession::Parts {
+  SCREEN* screen = nullptr;                          // the screen library's state
+  int colors = 0;                                    // colours of the terminal
+  bool utf8 = false;                                 // the locale shows Unicode
+  std::optional<std::string> shape_reset;            // Se: the terminal's own cursor shape
+  std::unique_ptr<TerminalDisplay> display;
+  std::unique_ptr<TerminalKeyboard> keyboard;
+  TerminalBell bell;
+  std::vector<std::pair<int, struct sigaction>> previous;  // handlers to put back
+};
+
+namespace {
+
+void install(TerminalSession::Parts& parts, int signal_number, void (*handler)(int), int flags,
+             bool only_over_default) {
+  struct sigaction old {};
+  sigaction(signal_number, nullptr, &old);
+  // A handler someone else installed (a sanitizer's, say) is left alone.
+  if (only_over_default && old.sa_handler != SIG_DFL) return;
+  struct sigaction action {};
+  action.sa_handler = handler;
+  action.sa_flags = flags;
+  sigemptyset(&action.sa_mask);
+  sigaction(signal_number, &action, nullptr);
+  parts.previous.emplace_back(signal_number, old);
+}
+
+}  // namespace
+
+std::unique_ptr<TerminalSession> TerminalSession::start(std::string& error) {
+  if (!isatty(STDIN_FILENO) || !isatty(STDOUT_FILENO)) {
+    error = "standard input and output must be a terminal (or give --keys FILE)";
+    return nullptr;
+  }
+  std::setlocale(LC_ALL, "");
+  auto parts = std::make_unique<Parts>();
+  parts->utf8 = utf8_locale();
+
+  g_have_shell_termios = tcgetattr(STDIN_FILENO, &g_shell_termios) == 0;
+  if (pipe2(g_wake_pipe, O_CLOEXEC | O_NONBLOCK) != 0) {
+    error = std::string("cannot make a pipe: ") + std::strerror(errno);
+    return nullptr;
+  }
+  // Ours before the screen library starts, so it installs no resize handler of its own.
+  install(*parts, SIGWINCH, on_resize_signal, SA_RESTART, false);
+
+  parts->screen = newterm(nullptr, stdout, stdin);
+  if (parts->screen == nullptr) {
+    const char* term = std::getenv("TERM");
+    error = std::string("cannot drive this terminal (TERM=") + (term ? term : "") + ")";
+    for (auto& [number, old] : parts->previous) sigaction(number, &old, nullptr);
+    return nullptr;
+  }
+  if (has_colors()) {
+    start_color();
+    parts->colors = COLORS;
+  }
+  raw();
+  noecho();
+  nonl();
+  intrflush(stdscr, FALSE);
+  keypad(stdscr, TRUE);
+  curs_set(0);
+  // Every byte as typed: no CR to LF, no flow control (Ctrl+S and Ctrl+Q are keys).
+  termios modes{};
+  if (tcgetattr(STDIN_FILENO, &modes) == 0) {
+    modes.c_iflag &= static_cast<tcflag_t>(~(ICRNL | INLCR | IGNCR | ISTRIP | IXON | IXOFF));
+    modes.c_cc[VMIN] = 1;
+    modes.c_cc[VTIME] = 0;
+    tcsetattr(STDIN_FILENO, TCSANOW, &modes);
+    def_prog_mode();
+  }
+
+  build_restore_bytes();
+  for (int s : kEndingSignals) install(*parts, s, on_ending_signal, SA_RESETHAND, false);
+  for (int s : kFatalSignals) install(*parts, s, on_ending_signal, SA_RESETHAND, true);
+
+  parts->shape_reset = capability("Se");
+  std::optional<std::string> shape = capability("Ss");
+  // The display keeps the pointer: the string lives in the terminal's entry until delscreen.
+  const char* shape_code = nullptr;
+  if (shape) shape_code = tigetstr("Ss");
+  parts->display = std::make_unique<TerminalDisplay>(parts->colors, parts->utf8, shape_code);
+
+  KeyDecoder decoder(key_sequences(capability), escape_delay_ms(), parts->utf8);
+  TerminalDisplay* display = parts->display.get();
+  parts->keyboard = std::make_unique<TerminalKeyboard>(STDIN_FILENO, g_wake_pipe[0], std::move(decoder), [display] {
+    winsize size{};
+    if (ioctl(STDOUT_FILENO, TIOCGWINSZ, &size) == 0 && size.ws_row > 0 && size.ws_col > 0) {
+      display->resize(size.ws_row, size.ws_col);
+    }
+  }, std::getenv("VEZOVODA_KEY_WAIT_MARKER") != nullptr);
+  return std::unique_ptr<TerminalSession>(new TerminalSession(std::move(parts)));
+}
+
+TerminalSession::TerminalSession(std::unique_ptr<Parts> parts) : parts_(std::move(parts)) {}
+
+TerminalSession::~TerminalSession() {
+  Parts& p = *parts_;
+  const TextCodes codes = text_codes(p.colors);
+  if (p.shape_reset) putp(p.shape_reset->c_str());
+  curs_set(1);
+  endwin();
+  if (p.display->has_shown()) {
+    std::string text = final_screen_text(p.display->cells(), p.display->cursor(), p.colors, p.utf8,
+                                         COLS, codes);
+    text += capability("cnorm").value_or("");
+    std::fwrite(text.data(), 1, text.size(), stdout);
+  }
+  std::fflush(stdout);
+  delscreen(p.screen);
+  for (auto it = p.previous.rbegin(); it != p.previous.rend(); ++it) {
+    sigaction(it->first, &it->second, nullptr);
+  }
+  close(g_wake_pipe[0]);
+  close(g_wake_pipe[1]);
+  g_wake_pipe[0] = g_wake_pipe[1] = -1;
+}
+
+Display& TerminalSession::display() { return *parts_->display; }
+Keyboard& TerminalSession::keyboard() { return *parts_->keyboard; }
+Bell& TerminalSession::bell() { return parts_->bell; }

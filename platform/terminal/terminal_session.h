@@ -1,0 +1,37 @@
+#pragma once
+// The program's time on a real terminal: starts the screen library in raw
+// mode and, at every end, gives the terminal back as it found it, with the
+// final DOS screen left in view on the normal screen.
+//
+// Raw mode: Ctrl+C, Ctrl+Z and Ctrl+\ arrive as keys, never as signals.
+// SIGTERM, SIGHUP, SIGINT, SIGQUIT and the fatal signals restore the terminal
+// before the process dies of them; a resize redraws the screen.
+
+#include <memory>
+#include <string>
+
+#include "platform/bell.h"
+#include "platform/display.h"
+#include "platform/keyboard.h"
+
+class TerminalSession {
+ public:
+  // Starts on standard input and output; nothing, with the reason in error,
+  // when they are no terminal the screen library can drive.
+  static std::unique_ptr<TerminalSession> start(std::string& error);
+  // Ends the screen library and writes the final screen again, cursor visible
+  // where the DOS cursor stood.
+  ~TerminalSession();
+  TerminalSession(const TerminalSession&) = delete;
+  TerminalSession& operator=(const TerminalSession&) = delete;
+
+  Display& display();
+  Keyboard& keyboard();
+  Bell& bell();
+
+  struct Parts;
+
+ private:
+  explicit TerminalSession(std::unique_ptr<Parts> parts);
+  std::unique_ptr<Parts> parts_;  // the display, keyboard and bell, and what restores the terminal
+};

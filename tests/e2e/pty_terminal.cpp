@@ -1,0 +1,301 @@
+#include "e2e/pty_terminal.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <pty.h>
+#include <signal.h>
+#include <sys/ioctl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <vterm.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <stdexcept>
+#include <thread>
+
+namespace e2e {
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+int cb_damage(VTermRect, void*) { return 1; }
+int cb_movecursor(VTermPos pos, VTermPos, int visible, void* user) {
+  static_cast<PtyTerminal*>(user)->on_cursor(pos.row + 1, pos.col + 1, visible);
+  return 1;
+}
+int cb_settermprop(VTermProp prop, VTermValue* val, void* user) {
+  static_cast<PtyTerminal*>(user)->on_property(static_cast<int>(prop),
+                                               prop == VTERM_PROP_CURSORSHAPE ? val->number : val->boolean);
+  return 1;
+}
+int cb_bell(void* user) {
+  static_cast<PtyTerminal*>(user)->on_bell();
+  return 1;
+}
+
+const VTermScreenCallbacks kCallbacks = {
+    cb_damage, nullptr, cb_movecursor, cb_settermprop, cb_bell, nullptr, nullptr, nullptr,
+};
+
+// libvterm answers queries (cursor position, device attributes) through this.
+void cb_output(const char* bytes, size_t length, void* user) {
+  const int fd = *static_cast<int*>(user);
+  while (length > 0) {
+    const ssize_t n = write(fd, bytes, length);
+    if (n <= 0) return;
+    bytes += n;
+    length -= static_cast<size_t>(n);
+  }
+}
+
+void append_utf8(std::string& out, uint32_t c) {
+  if (c < 0x80) {
+    out += static_cast<char>(c);
+  } else if (c < 0x800) {
+    out += static_cast<char>(0xC0 | (c >> 6));
+    out += static_cast<char>(0x80 | (c & 0x3F));
+  } else if (c < 0x10000) {
+    out += static_cast<char>(0xE0 | (c >> 12));
+    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+    out += static_cast<char>(0x80 | (c & 0x3F));
+  } else {
+    out += static_cast<char>(0xF0 | (c >> 18));
+    out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
+    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+    out += static_cast<char>(0x80 | (c & 0x3F));
+  }
+}
+
+int color_index(const VTermColor& c) {
+  if (VTERM_COLOR_IS_DEFAULT_FG(&c) || VTERM_COLOR_IS_DEFAULT_BG(&c)) return -1;
+  if (VTERM_COLOR_IS_INDEXED(&c)) return c.indexed.idx;
+  return 1000 + (c.rgb.red << 16 | c.rgb.green << 8 | c.rgb.blue);  // RGB: never a PC colour
+}
+
+}  // namespace
+
+PtyTerminal::PtyTerminal(const RunOptions& options) : rows_(options.rows), columns_(options.columns) {
+  winsize size{};
+  size.ws_row = static_cast<unsigned short>(rows_);
+  size.ws_col = static_cast<unsigned short>(columns_);
+  std::vector<std::string> env = {"TERM=xterm-256color", "LANG=C.UTF-8", "LC_ALL=C.UTF-8",
+                                  "VEZOVODA_KEY_WAIT_MARKER=1"};
+  if (const char* path = std::getenv("PATH")) env.push_back(std::string("PATH=") + path);
+  // The sanitizers' settings reach the program under test as they reach the tests.
+  for (const char* name : {"ASAN_OPTIONS", "UBSAN_OPTIONS", "LSAN_OPTIONS"}) {
+    if (const char* v = std::getenv(name)) env.push_back(std::string(name) + "=" + v);
+  }
+  env.insert(env.end(), options.environment.begin(), options.environment.end());
+  std::vector<std::string> args = {VEZOVODA_BINARY};
+  args.insert(args.end(), options.arguments.begin(), options.arguments.end());
+
+  std::vector<char*> argv;
+  for (std::string& a : args) argv.push_back(a.data());
+  argv.push_back(nullptr);
+  std::vector<char*> envp;
+  for (std::string& e : env) envp.push_back(e.data());
+  envp.push_back(nullptr);
+
+  child_ = forkpty(&master_, nullptr, nullptr, &size);
+  if (child_ < 0) throw std::runtime_error("forkpty failed");
+  if (child_ == 0) {
+    if (!options.directory.empty() && chdir(options.directory.c_str()) != 0) _exit(126);
+    execve(argv[0], argv.data(), envp.data());
+    _exit(127);
+  }
+  fcntl(master_, F_SETFL, fcntl(master_, F_GETFL) | O_NONBLOCK);
+
+  vt_ = vterm_new(rows_, columns_);
+  vterm_set_utf8(vt_, 1);
+  vterm_output_set_callback(vt_, cb_output, &master_);
+  screen_ = vterm_obtain_screen(vt_);
+  vterm_screen_enable_altscreen(screen_, 1);
+  vterm_screen_set_callbacks(screen_, &kCallbacks, this);
+  vterm_screen_reset(screen_, 1);
+}
+
+PtyTerminal::~PtyTerminal() {
+  if (child_ > 0) {
+    kill(child_, SIGKILL);
+    waitpid(child_, nullptr, 0);
+  }
+  if (master_ >= 0) close(master_);
+  if (vt_ != nullptr) vterm_free(vt_);
+}
+
+void PtyTerminal::on_cursor(int row, int column, int visible) {
+  cursor_.row = row;
+  cursor_.column = column;
+  (void)visible;  // the visibility comes as a property; this flag also hides it during moves
+}
+
+void PtyTerminal::on_property(int property, int value) {
+  switch (property) {
+    case VTERM_PROP_CURSORVISIBLE: cursor_.visible = value != 0; break;
+    case VTERM_PROP_CURSORSHAPE: cursor_.shape = value; break;
+    case VTERM_PROP_ALTSCREEN: alternate_screen_ = value != 0; break;
+    default: break;
+  }
+}
+
+void PtyTerminal::send(std::string_view bytes) {
+  while (!bytes.empty()) {
+    const ssize_t n = write(master_, bytes.data(), bytes.size());
+    if (n < 0) {
+      if (errno == EAGAIN || errno == EINTR) {
+        pump(5ms);
+        continue;
+      }
+      return;  // the program has gone; the test's wait will tell
+    }
+    bytes.remove_prefix(static_cast<std::size_t>(n));
+  }
+}
+
+void PtyTerminal::send_esc() {
+  send(keys::kEsc);
+  // Longer than the program's escape delay, while reading what it writes.
+  const auto until = Clock::now() + 200ms;
+  while (Clock::now() < until) pump(20ms);
+}
+
+void PtyTerminal::type(std::string_view bytes, Deadline deadline) {
+  const int before = key_waits_;
+  send(bytes);
+  wait_for_key_waits(before, deadline);
+}
+
+void PtyTerminal::resize(int rows, int columns) {
+  rows_ = rows;
+  columns_ = columns;
+  vterm_set_size(vt_, rows, columns);
+  winsize size{};
+  size.ws_row = static_cast<unsigned short>(rows);
+  size.ws_col = static_cast<unsigned short>(columns);
+  ioctl(master_, TIOCSWINSZ, &size);  // the kernel tells the program by SIGWINCH
+}
+
+void PtyTerminal::reap() {
+  if (child_ <= 0) return;
+  int status = 0;
+  if (waitpid(child_, &status, WNOHANG) == child_) {
+    status_ = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+    child_ = -1;
+  }
+}
+
+bool PtyTerminal::pump(Deadline timeout) {
+  if (output_ended_) {
+    reap();
+    if (child_ > 0) std::this_thread::sleep_for(std::min<Deadline>(timeout, 5ms));
+    return false;
+  }
+  pollfd fd{master_, POLLIN, 0};
+  const int ready = ::poll(&fd, 1, static_cast<int>(timeout.count()));
+  if (ready > 0) {
+    char buffer[65536];
+    const ssize_t n = read(master_, buffer, sizeof buffer);
+    if (n > 0) {
+      raw_.append(buffer, static_cast<std::size_t>(n));
+      vterm_input_write(vt_, buffer, static_cast<std::size_t>(n));
+      for (std::size_t at; (at = raw_.find(kKeyWaitMarker, marker_scan_)) != std::string::npos;) {
+        ++key_waits_;
+        marker_scan_ = at + kKeyWaitMarker.size();
+      }
+      if (raw_.size() > kKeyWaitMarker.size()) {
+        marker_scan_ = std::max(marker_scan_, raw_.size() - kKeyWaitMarker.size());
+      }
+      return true;
+    }
+    if (n == 0 || (errno != EAGAIN && errno != EINTR)) output_ended_ = true;  // EIO: slave closed
+  }
+  reap();
+  return !output_ended_;
+}
+
+bool PtyTerminal::wait_for(const std::function<bool()>& cond, Deadline deadline) {
+  const auto until = Clock::now() + deadline;
+  while (!cond()) {
+    if (Clock::now() >= until) return false;
+    pump(10ms);
+  }
+  return true;
+}
+
+bool PtyTerminal::wait_for_text(std::string_view text, Deadline deadline) {
+  return wait_for(
+      [&] {
+        for (int row = 1; row <= rows_; ++row) {
+          if (row_text(row).find(text) != std::string::npos) return true;
+        }
+        return false;
+      },
+      deadline);
+}
+
+bool PtyTerminal::wait_for_key_waits(int count, Deadline deadline) {
+  return wait_for([&] { return key_waits_ > count; }, deadline);
+}
+
+void PtyTerminal::wait_settled(Deadline quiet, Deadline deadline) {
+  const auto until = Clock::now() + deadline;
+  auto last = Clock::now();
+  std::size_t seen = raw_.size();
+  while (Clock::now() < until) {
+    pump(10ms);
+    if (raw_.size() != seen) {
+      seen = raw_.size();
+      last = Clock::now();
+    } else if (Clock::now() - last >= quiet) {
+      return;
+    }
+  }
+}
+
+std::optional<int> PtyTerminal::wait_exit(Deadline deadline) {
+  wait_for([&] { return status_.has_value() && output_ended_; }, deadline);
+  return status_;
+}
+
+ScreenCell PtyTerminal::cell(int row, int column) const {
+  VTermScreenCell c{};
+  VTermPos pos{row - 1, column - 1};
+  ScreenCell out;
+  if (vterm_screen_get_cell(screen_, pos, &c) == 0) return out;
+  out.text.clear();
+  for (int i = 0; i < VTERM_MAX_CHARS_PER_CELL && c.chars[i] != 0; ++i) append_utf8(out.text, c.chars[i]);
+  if (out.text.empty()) out.text = " ";
+  out.foreground = color_index(c.fg);
+  out.background = color_index(c.bg);
+  out.blink = c.attrs.blink != 0;
+  out.bold = c.attrs.bold != 0;
+  return out;
+}
+
+std::string PtyTerminal::row_text(int row) const {
+  std::string out;
+  for (int column = 1; column <= columns_; ++column) out += cell(row, column).text;
+  return out;
+}
+
+std::string PtyTerminal::text_at(int row, int column, int length) const {
+  std::string out;
+  for (int i = 0; i < length && column + i <= columns_; ++i) out += cell(row, column + i).text;
+  return out;
+}
+
+std::string PtyTerminal::dump() const {
+  std::string out = "screen " + std::to_string(rows_) + "x" + std::to_string(columns_) + ", cursor " +
+                    std::to_string(cursor_.row) + "," + std::to_string(cursor_.column) +
+                    (cursor_.visible ? " visible" : " hidden") + "\n";
+  for (int row = 1; row <= rows_; ++row) {
+    char label[16];
+    std::snprintf(label, sizeof label, "%2d|", row);
+    out += label + row_text(row) + "|\n";
+  }
+  return out;
+}
+
+}  // namespace e2e

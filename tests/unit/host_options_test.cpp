@@ -1,0 +1,94 @@
+#include "app/host_options.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+ParsedOptions parse(std::vector<std::string> args) {
+  args.insert(args.begin(), "vezovoda");
+  std::vector<char*> argv;
+  for (std::string& a : args) argv.push_back(a.data());
+  argv.push_back(nullptr);
+  return parse_host_options(static_cast<int>(args.size()), argv.data());
+}
+
+std::string drives_of(const HostOptions& o) {
+  std::string out;
+  for (const DriveMount& d : o.drives) {
+    out += std::string(1, d.letter) + "=" + d.folder + (d.read_only ? ":ro" : "") +
+           (d.no_diskette ? "(empty)" : "") + ";";
+  }
+  return out;
+}
+
+TEST(HostOptions, DrivesAndTheCurrentDrive) {
+  struct Case {
+    std::vector<std::string> args;
+    std::string want_drives;
+    char want_current;
+  };
+  const Case cases[] = {
+      {{}, "A=.;", 'A'},  // no --drive: drive A is the working folder
+      {{"--drive", "A=/media/disk:ro", "--drive=c=/tmp/c"}, "A=/media/disk:ro;C=/tmp/c;", 'A'},
+      {{"--drive", "B=", "--drive", "C=x", "--current-drive", "c"}, "B=(empty);C=x;", 'C'},
+      {{"--drive", "D=dir:with:colons"}, "D=dir:with:colons;", 'A'},
+  };
+  for (const Case& c : cases) {
+    const ParsedOptions p = parse(c.args);
+    EXPECT_EQ(p.error, "");
+    EXPECT_EQ(drives_of(p.options), c.want_drives);
+    EXPECT_EQ(p.options.current_drive, c.want_current);
+  }
+}
+
+TEST(HostOptions, FilesHelpAndVersion) {
+  const ParsedOptions p =
+      parse({"--keys", "in.txt", "--record=rec.txt", "--screen-out", "screen.txt", "--help", "--version"});
+  EXPECT_EQ(p.error, "");
+  EXPECT_EQ(p.options.keys_file, "in.txt");
+  EXPECT_EQ(p.options.record_file, "rec.txt");
+  EXPECT_EQ(p.options.screen_out_file, "screen.txt");
+  EXPECT_TRUE(p.options.help);
+  EXPECT_TRUE(p.options.version);
+}
+
+TEST(HostOptions, EveryBadOptionIsOneLineNamingIt) {
+  struct Case {
+    std::vector<std::string> args;
+    std::string named;  // what the message must contain
+  };
+  const Case cases[] = {
+      {{"--bogus"}, "--bogus"},
+      {{"-x"}, "-x"},
+      {{"--drive"}, "--drive"},
+      {{"--drive", "1=/tmp"}, "1=/tmp"},
+      {{"--drive", "AB=/tmp"}, "AB=/tmp"},
+      {{"--drive", "/tmp"}, "/tmp"},
+      {{"--drive", "A=:ro"}, "A=:ro"},
+      {{"--drive", "A=x", "--drive", "a=y"}, "drive A"},
+      {{"--current-drive", "AA"}, "--current-drive"},
+      {{"--current-drive", "D"}, "--current-drive D"},  // no --drive mounts D
+      {{"--keys", "a", "--keys", "b"}, "--keys"},
+      {{"--screen-out="}, "--screen-out"},
+      {{"--help=yes"}, "--help"},
+      {{"stray"}, "stray"},
+  };
+  for (const Case& c : cases) {
+    const ParsedOptions p = parse(c.args);
+    EXPECT_NE(p.error.find(c.named), std::string::npos) << "error: '" << p.error << "' for " << c.args[0];
+    EXPECT_EQ(p.error.find('\n'), std::string::npos) << "one line";
+  }
+}
+
+TEST(HostOptions, HelpExplainsTheDriveMappingWithAnExample) {
+  const std::string help = help_text();
+  EXPECT_NE(help.find("--drive X=DIR:ro"), std::string::npos);
+  EXPECT_NE(help.find("vezovoda --drive A="), std::string::npos);
+  EXPECT_NE(help.find("working folder"), std::string::npos);
+  EXPECT_NE(version_text().find("vezovoda "), std::string::npos);
+}
+
+}  // namespace
