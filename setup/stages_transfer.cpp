@@ -6,27 +6,13 @@
 #include <string_view>
 
 #include "files/config_record.h"
-#include "files/copy_file.h"
 #include "screen/framed_screen.h"
+#include "setup/copy_list.h"
 #include "setup/stages.h"
 
 namespace {
 
 constexpr int kChannel = 1;
-
-struct CopyRow {
-  std::string_view source;     // on the master copy, without its NUL
-  std::string_view dest_name;  // appended to target_path
-  bool data_file;              // skipped when an installed data file was read
-};
-
-// The files copied from drive A, in copying order.
-constexpr std::array kCopyList{
-    CopyRow{"A:vorla.exe", "vorla.exe", false},
-    CopyRow{"A:vezovoda.dat", "vezovoda.dat", false},
-    CopyRow{"A:purno.dat", "purno.dat", false},
-    CopyRow{"A:vorla.dat", "vorla.dat", true},
-};
 
 // The three lines of the completion message, each with its row.
 struct MessageLine {
@@ -38,20 +24,6 @@ constexpr std::array kCompletionMessage{
     MessageLine{13, "    Go to the drive and directory "},
     MessageLine{14, "  that you assigned and enter VORLA"},
 };
-
-// Copies every file of the list, one report row each from the cursor's row.
-void copy_files(SetupState& s, Runtime& rt) {
-  for (const CopyRow& row : kCopyList) {
-    // An upgrade in place keeps the installed data file.
-    if (row.data_file && s.data_loaded == 1) continue;
-    s.copy_source = Text(row.source) + '\0';
-    s.copy_dest = s.target_path + Text(row.dest_name) + '\0';
-    // A failed copy is reported and the next file is tried; the count
-    // makes the exit status tell the failure apart from a full success.
-    copy_and_report(s, rt);
-    if (s.copy_result != 0) ++s.failed_copies;
-  }
-}
 
 // Writes the installed copy's record to the master copy's VEZOVODA.DAT.
 void write_installed_record(SetupState& s, Runtime& rt) {
@@ -78,6 +50,7 @@ void write_reset_record(SetupState& s, Runtime& rt) {
   write_config_record(s, rt);
 }
 
+// Clears the screen and prints the three lines of the completion message.
 void show_completion_message(Runtime& rt) {
   clear_screen(rt.console);
   for (const MessageLine& line : kCompletionMessage) {
@@ -98,10 +71,7 @@ Stage transfer_and_complete(SetupState& s, Runtime& rt) {
   // Installing on drive A makes the master copy the installed copy: nothing
   // to copy and nothing to reset.
   if (s.target_drive != "A") {
-    clear_screen(rt.console);
-    set_cursor(rt.console, 12, 25);
-    print_text(rt.console, "Copying files to new drive.", LineEnd::yes);
-    copy_files(s, rt);
+    copy_application_files(s, rt);
     // Replaces the reports at once; nothing waits for a key.
     draw_framed_screen(s, rt);
     write_reset_record(s, rt);

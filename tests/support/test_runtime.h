@@ -18,7 +18,7 @@
 namespace test_support {
 
 // A disk with no drives at all: every call fails as for a drive that does not exist.
-struct NoDrives final : DosDisk {
+struct NoDrives : DosDisk {
   char current_drive() const override { return 'A'; }
   std::optional<std::string> current_directory(char) const override { return std::nullopt; }
   DosError open_read(std::string_view, DosHandle&) override { return DosError::invalid_drive; }

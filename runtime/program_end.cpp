@@ -1,0 +1,75 @@
+// The program's ends: the normal end, the untrapped-error stop and the
+// rest of the break stop.
+
+#include <algorithm>
+#include <optional>
+
+#include "runtime/error_trap.h"
+#include "runtime/run_time_error.h"
+#include "runtime/runtime.h"
+#include "runtime/stop_text.h"
+
+namespace {
+
+constexpr int kStopPauseMs = 500;
+
+// The marker comes back as the program found it: visible, underline.
+void restore_cursor(Console& console) {
+  console.state.cursor_visible = true;
+  console.state.cursor_shape = CursorShape::underline;
+  present(console);
+}
+
+// Steps shared by both stops once their first text stands: close the files,
+// "Hit any key to return to system", pause, empty the keyboard, one key.
+int finish_stop(Runtime& rt, int status) {
+  Console& console = rt.console;
+  // The stop must finish whatever a close reports; close_all_files keeps going.
+  try {
+    close_all_files(rt.channels);
+  } catch (const RunTimeError&) {
+  }
+  stop_line_end(console);
+  print_stop_text(console, "Hit any key to return to system");
+  present(console);
+  rt.clock.pause_ms(kStopPauseMs);
+  console.keyboard.flush();
+  wait_key(console);
+  stop_line_end(console);
+  restore_cursor(console);
+  return status;
+}
+
+}  // namespace
+
+int end_program(Runtime& rt) {
+  // Each channel is closed here so that a failing close (a full disk taking
+  // the last buffer) is reported, not lost: the program then ends in the
+  // untrapped-error stop instead of claiming success.
+  std::optional<int> failure;
+  for (int channel = 1; channel < static_cast<int>(rt.channels.channels.size()); ++channel) {
+    if (!rt.channels.channels[channel].open) continue;
+    try {
+      close_file(rt.channels, channel);
+    } catch (const RunTimeError& error) {
+      if (!failure) failure = error.number;
+    }
+  }
+  if (failure) return untrapped_error_stop(rt, *failure, "end_program");
+  restore_cursor(rt.console);
+  return kExitNormal;
+}
+
+int untrapped_error_stop(Runtime& rt, int number, std::string_view where) {
+  Console& console = rt.console;
+  console.state.cursor_visible = false;
+  stop_line_end(console);
+  print_stop_text(console, error_message(number));
+  print_stop_text(console, " in ");
+  print_stop_text(console, where);
+  stop_line_end(console);
+  // The exit status names the error; numbers are 1-255 already.
+  return finish_stop(rt, std::clamp(number, 1, 255));
+}
+
+int finish_break_stop(Runtime& rt) { return finish_stop(rt, kExitBreak); }

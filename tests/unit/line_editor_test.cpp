@@ -1,0 +1,148 @@
+// Line entry: the editor's keys, the echo, the answer rules, "Redo from start"
+// and the start of the break stop, as scripts.
+
+#include "runtime/line_editor.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "tests/support/console_script.h"
+
+using test_support::run_console_script;
+using test_support::TestRuntime;
+
+namespace {
+
+struct ScriptCase {
+  const char* name;
+  std::string script;
+};
+
+class EditorScript : public ::testing::TestWithParam<ScriptCase> {};
+
+TEST_P(EditorScript, Runs) {
+  TestRuntime t;
+  clear_screen(t.console());
+  run_console_script(t, GetParam().script);
+}
+
+const std::string k255 = std::string(255, 'k');
+
+const ScriptCase kCases[] = {
+    {"RedoFromStartLayoutAtRow12Column58",
+     "at 13 1\nprint \"keep me\"\nat 12 58\nkeys a,b{Enter}ok{Enter}\nenter \"\"\nanswer \"ok\"\n"
+     "cells 12 58 \"a,b\"\nrow 13 \"keep me\"\nrow 14 \"Redo from start\"\nrow 15 \"ok\"\ncursor 16 1\n"},
+    {"RedoPrintsThePromptAgainInColumn1",
+     "at 3 10\nkeys 1,2{Enter}\"ab\"c{Enter}3{Enter}\nenter \"N? \"\nanswer \"3\"\n"
+     "row 3 \"         N? 1,2\"\nrow 5 \"Redo from start\"\nrow 6 \"N? \\\"ab\\\"c\"\n"
+     "row 8 \"Redo from start\"\nrow 9 \"N? 3\"\ncursor 10 1\n"},
+    {"AnswerRules",
+     "keys   yes  {Enter}\nenter \"\"\nanswer \"yes\"\n"
+     "keys \"a,b\"{Enter}\nenter \"\"\nanswer \"a,b\"\n"
+     "keys \"ab{Enter}\nenter \"\"\nanswer \"ab\"\n"
+     "keys  \" x \"  {Enter}\nenter \"\"\nanswer \" x \"\n"
+     "keys {Enter}\nenter \"\"\nanswer \"\"\n"
+     "keys a b {Enter}\nenter \"\"\nanswer \"a b\"\n"
+     "keys , {Enter}{Enter}\nenter \"\"\nanswer \"\"\nrow 9 \"Redo from start\"\nrow 10 \"\"\n"},
+    {"The256thCharacterBeeps",
+     "keys " + k255 + "z{Home}{Ins}z{End}{Enter}\nenter \"\"\nanswer \"" + k255 + "\"\nbeeps 2\n"},
+    {"OverwriteAtTheEndOfAFullLineStillReplaces",
+     "keys " + k255 + "{Left}z{Enter}\nenter \"\"\nanswer \"" + std::string(254, 'k') + "z\"\nbeeps 0\n"},
+    {"InsertModeEndsAtTheFirstCursorMove",
+     "keys abc{Home}{Ins}XY{Right}Z{Enter}\nenter \"\"\nanswer \"XYaZc\"\n"
+     "keys abc{Home}{Ctrl+R}X{Del}Y{Backspace}W{Enter}\nenter \"\"\nanswer \"XWbc\"\n"
+     "keys ab{Home}{Ins}{Ins}X{Enter}\nenter \"\"\nanswer \"Xb\"\n"
+     "keys ab{Home}{Ins}{Up}X{F1}Y{Enter}\nenter \"\"\nanswer \"XYab\"\n"},
+    {"InsertModeEndsWithEscAndCtrlEnter",
+     "keys ab{Ins}{Esc}cd{Home}e{Enter}\nenter \"\"\nanswer \"ed\"\n"
+     "keys ab{Home}{Ins}{Ctrl+Enter}X{Enter}\nenter \"\"\nanswer \"Xb\"\n"},
+    {"BackspaceDelAndRemovedCellsBlanked",
+     "at 2 1\nkeys abcd{Home}{Backspace}{End}{Backspace}{Left}{Del}{Enter}\nenter \"> \"\n"
+     "answer \"b\"\nrow 2 \"> b\"\n"},
+    {"RightAtTheEndAppendsABlank",
+     "keys ab{Right}{Ctrl+\\}c{Enter}\nenter \"\"\nanswer \"ab  c\"\n"},
+    {"HomeEndAndTheirCtrlTwins",
+     "keys abc{Home}X{End}Y{Ctrl+K}Z{Ctrl+N}W{Ctrl+]}V{Enter}\nenter \"\"\nanswer \"ZbcYV\"\n"},
+    {"WordMoves",
+     "keys ab cd  ef{Ctrl+Left}{Ctrl+Left}{Ins}X{Enter}\nenter \"\"\nanswer \"ab Xcd  ef\"\n"
+     "keys ab cd  ef{Home}{Ctrl+Right}{Ctrl+F}{Ins}X{Enter}\nenter \"\"\nanswer \"ab cd  Xef\"\n"
+     "keys ab.cd{Ctrl+B}{Ctrl+B}{Ctrl+B}{Ins}X{Enter}\nenter \"\"\nanswer \"Xab.cd\"\n"
+     "keys ab{Home}{Ctrl+Right}X{Enter}\nenter \"\"\nanswer \"abX\"\n"},
+    {"CtrlEndErasesToTheEnd",
+     "at 4 1\nkeys abcdef{Home}{Right}{Right}{Ctrl+End}{Enter}\nenter \"\"\nanswer \"ab\"\nrow 4 \"ab\"\n"
+     "at 6 1\nkeys abcdef{Left}{Left}{Ctrl+E}{Enter}\nenter \"\"\nanswer \"abcd\"\n"},
+    {"EscAndCtrlUEraseTheLine",
+     "at 3 1\nkeys abc{Esc}d{Enter}\nenter \"\"\nanswer \"d\"\nrow 3 \"d\"\n"
+     "at 5 1\nkeys abc{Ctrl+U}{Enter}\nenter \"\"\nanswer \"\"\nrow 5 \"\"\n"},
+    {"TabToTheNextMultipleOf8",
+     "keys ab{Tab}c{Enter}\nenter \"\"\nanswer \"ab      c\"\n"
+     "keys abcdefgh{Tab}x{Enter}\nenter \"\"\nanswer \"abcdefgh        x\"\n"
+     "keys abcdefghij{Home}{Tab}{Enter}\nenter \"\"\nanswer \"ij\"\n"},
+    {"RefusedKeysBeepIgnoredKeysDoNothing",
+     "at 2 1\nkeys a{Up}{Down}{Ctrl+G}{Ctrl+L}{Ctrl+2}{Alt+X}{Shift+F1}{Ctrl+F12}{Alt+F3}{Ctrl+Home}"
+     "{Ctrl+PgDn}\x1e\x1f{Enter}\nenter \"\"\nanswer \"a\"\nbeeps 13\nrow 2 \"a\"\n"
+     "keys b{F1}{F12}{PgUp}{PgDn}{Ctrl+PgUp}{Shift+Tab}{Alt+1}{Scan 200}{Ctrl+Enter}{Enter}\nenter \"\"\n"
+     "answer \"b\"\nbeeps 13\n"},
+    {"ControlLettersThatType",
+     "keys {Ctrl+A}{Ctrl+D}{Ctrl+O}{Ctrl+Z}{Enter}\nenter \"\"\nanswer \"\\x01\\x04\\x0f\\x1a\"\n"},
+    {"CtrlTTogglesTheLabelLine",
+     "keys {Ctrl+T}a{Enter}\nenter \"\"\ncells 25 1 \"Ins insert\"\nanswer \"a\"\n"
+     "keys {Ctrl+T}{Enter}\nenter \"\"\nrow 25 \"\"\n"},
+    {"PromptEndingInColumn80StartsTheLineOnTheNextRow",
+     "at 5 71\nkeys ab{Enter}\nenter \"123456789?\"\nanswer \"ab\"\ncells 5 71 \"123456789?\"\nrow 6 \"ab\"\n"
+     "cursor 7 1\n"},
+    {"EchoWrapsAndEnterEndsTheLineFromThePositionsRow",
+     "at 3 75\nkeys abcdefghij{Home}{Enter}\nenter \"\"\nanswer \"abcdefghij\"\ncells 3 75 \"abcdef\"\n"
+     "row 4 \"ghij\"\ncursor 4 1\n"},
+    {"LineEndingInColumn80ThenEnter",
+     "at 3 75\nkeys abcdef{Enter}\nenter \"\"\ncells 3 75 \"abcdef\"\nrow 4 \"\"\ncursor 4 1\n"},
+    {"EntryOnRow24ScrollsAndKeepsEditing",
+     "at 25 1\nprint \"status\"\nat 24 75\nkeys abcdefghij{Home}X{Enter}\nenter \"\"\nanswer \"Xbcdefghij\"\n"
+     "cells 23 75 \"Xbcdef\"\nrow 24 \"ghij\"\ncursor 24 1\nrow 25 \"status\"\n"
+     "keys {Enter}\nenter \"\"\nrow 23 \"ghij\"\nrow 24 \"\"\n"},
+    {"EntryOnRow25WrapsIntoTheTextArea",
+     "at 25 78\nkeys abcde{Enter}\nenter \"\"\nanswer \"abcde\"\ncells 25 78 \"abc\"\nrow 23 \"de\"\n"
+     "row 24 \"\"\ncursor 24 1\n"},
+    {"EchoInTheCurrentColours",
+     "colors 14 1\nat 2 1\nkeys ab{Enter}\nenter \"\"\nattr 2 1 30\nattr 2 2 30\nattr 2 3 7\n"},
+    {"BreakShowsTheLineThenBreak",
+     "colors 14 1\nat 7 1\nkeys ab{Home}{Ctrl+C}\nbreak \"? \"\nrow 7 \"? ab*Break*\"\nattr 7 3 30\nattr 7 5 7\n"
+     "cursor 7 12\n"},
+    {"CtrlBreakAfterALineEndingInColumn80",
+     "at 9 75\nkeys abcdef{Ctrl+Break}\nbreak \"\"\ncells 9 75 \"abcdef\"\nrow 10 \"*Break*\"\n"},
+};
+
+INSTANTIATE_TEST_SUITE_P(LineEditor, EditorScript, ::testing::ValuesIn(kCases),
+                         [](const auto& param_info) { return std::string(param_info.param.name); });
+
+TEST(LineEditorCursor, VisibleOnlyDuringEntryInTheShapeOfTheMode) {
+  TestRuntime t;
+  Console& con = t.console();
+  set_cursor(con, 4, 10);
+  t.feed("ab{Ins}");
+  EXPECT_THROW(enter_line(con, "?"), KeyboardClosed);
+  EXPECT_EQ(t.display.cursor, (CursorView{4, 13, true, CursorShape::half_block}));
+
+  TestRuntime u;
+  u.feed("ab{Enter}");
+  enter_line(u.console(), "");
+  read_key(u.console());
+  EXPECT_FALSE(u.display.cursor.visible) << "hidden again after the entry";
+}
+
+TEST(LineEditorCursor, OneShowPerWaitForAKey) {
+  TestRuntime t;
+  t.feed("abc{Enter}");
+  enter_line(t.console(), "");
+  EXPECT_EQ(t.display.show_count, 4);
+}
+
+TEST(LineEditorBreak, EmptiesTheKeyboard) {
+  TestRuntime t;
+  t.feed("{(}a{Ctrl+C}zz{)}x");
+  EXPECT_THROW(enter_line(t.console(), ""), BreakRequested);
+  EXPECT_EQ(t.keyboard.keys_left(), 1u) << "the typed-ahead zz are gone, the later x not yet come";
+}
+
+}  // namespace
