@@ -7,7 +7,10 @@
 #undef columns
 #undef lines
 
+#include <unistd.h>
+
 #include <algorithm>
+#include <cstring>
 #include <array>
 #include <string_view>
 
@@ -116,15 +119,21 @@ void TerminalDisplay::place_cursor() {
   move(top_ + cursor_.row - 1, left_ + column - 1);
   const bool block = cursor_.shape == CursorShape::half_block;
   if (shape_code_ != nullptr) {
-    const int shape = block ? kShapeBlock : kShapeUnderline;
-    if (shape != shape_sent_) {
-      putp(tiparm(shape_code_, shape));
-      shape_sent_ = shape;
-    }
+    shape_wanted_ = block ? kShapeBlock : kShapeUnderline;
     curs_set(1);
   } else {
     curs_set(block ? 2 : 1);  // "very visible" is the block where a terminal has one
   }
+}
+
+void TerminalDisplay::send_shape() {
+  if (shape_code_ == nullptr || shape_wanted_ == shape_sent_) return;
+  // Written past the screen library, after its output is flushed: it has no
+  // call for the cursor's shape, and the shape does not depend on the order.
+  const char* code = tiparm(shape_code_, shape_wanted_);
+  if (code == nullptr) return;
+  const std::size_t length = std::strlen(code);
+  if (::write(STDOUT_FILENO, code, length) == static_cast<ssize_t>(length)) shape_sent_ = shape_wanted_;
 }
 
 void TerminalDisplay::show(const CellGrid& grid, std::uint8_t border, const CursorView& cursor) {
@@ -147,6 +156,7 @@ void TerminalDisplay::show(const CellGrid& grid, std::uint8_t border, const Curs
   }
   place_cursor();
   refresh();
+  send_shape();
 }
 
 void TerminalDisplay::resize(int height, int width) {
@@ -157,4 +167,5 @@ void TerminalDisplay::resize(int height, int width) {
   draw_everything();
   place_cursor();
   refresh();
+  send_shape();
 }

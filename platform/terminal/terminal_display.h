@@ -33,6 +33,7 @@ class TerminalDisplay final : public Display {
   void draw_row(int row);
   void draw_notice();
   void place_cursor();
+  void send_shape();
   short pair_for(int foreground, int background);
 
   int colors_;                   // colours of the terminal
@@ -46,6 +47,7 @@ class TerminalDisplay final : public Display {
   CellGrid cells_;               // the cells last given, to redraw after a resize
   std::uint8_t border_ = 0;      // the border colour last given
   CursorView cursor_;            // the cursor last given
-  int shape_sent_ = -1;          // DECSCUSR shape last sent; -1: none yet
+  int shape_wanted_ = -1;        // DECSCUSR shape for the cursor now; -1: none yet
+  int shape_sent_ = -1;          // DECSCUSR shape last sent
   std::map<std::pair<int, int>, short> pairs_;  // (fg, bg) terminal colours -> pair
 };

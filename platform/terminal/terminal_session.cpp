@@ -218,9 +218,9 @@ TerminalSession::TerminalSession(std::unique_ptr<Parts> parts) : parts_(std::mov
 TerminalSession::~TerminalSession() {
   Parts& p = *parts_;
   const TextCodes codes = text_codes(p.colors);
-  if (p.shape_reset) putp(p.shape_reset->c_str());
   curs_set(1);
   endwin();
+  if (p.shape_reset) std::fputs(p.shape_reset->c_str(), stdout);
   if (p.display->has_shown()) {
     std::string text = final_screen_text(p.display->cells(), p.display->cursor(), p.colors, p.utf8,
                                          COLS, codes);

@@ -167,6 +167,16 @@ void PtyTerminal::type(std::string_view bytes, Deadline deadline) {
   wait_for_key_waits(before, deadline);
 }
 
+void PtyTerminal::send_signal(int signal_number) {
+  if (child_ > 0) kill(child_, signal_number);
+}
+
+void PtyTerminal::hang_up() {
+  if (master_ >= 0) close(master_);
+  master_ = -1;
+  output_ended_ = true;
+}
+
 void PtyTerminal::resize(int rows, int columns) {
   rows_ = rows;
   columns_ = columns;

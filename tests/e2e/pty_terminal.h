@@ -80,6 +80,10 @@ class PtyTerminal {
   void send_esc();
   // Sends text and waits for the program to ask for the next key.
   void type(std::string_view bytes, Deadline deadline = kDefaultDeadline);
+  // Sends the program a signal.
+  void send_signal(int signal_number);
+  // Closes the terminal under the program, as a closed window or lost line does.
+  void hang_up();
   // The terminal changes size, as a window does.
   void resize(int rows, int columns);
 

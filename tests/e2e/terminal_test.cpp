@@ -1,0 +1,232 @@
+// The program as a user meets it: in a terminal, read back through libvterm.
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <string>
+
+#include "e2e/pty_terminal.h"
+#include "support/scratch_folder.h"
+
+namespace {
+
+using e2e::PtyTerminal;
+using e2e::RunOptions;
+namespace keys = e2e::keys;
+
+const std::string kQuestion = "Do you have a color monitor (Y/N)...?";
+constexpr int kQuestionRow = 12;
+constexpr int kQuestionColumn = 21;
+constexpr int kAnswerColumn = kQuestionColumn + 37;  // right after the prompt
+
+// Terminal colour numbers of the PC colours used below.
+constexpr int kTermBlack = 0;
+constexpr int kTermBlue = 4;
+constexpr int kTermGrey = 7;
+
+// libvterm's cursor shapes.
+constexpr int kShapeBlock = 1;
+constexpr int kShapeUnderline = 2;
+
+// A drive A with the master copy and an empty drive C, in scratch folders.
+struct Machine {
+  files_test::ScratchFolder a;
+  files_test::ScratchFolder c;
+  Machine() {
+    a.put("VORLA.EXE", "MZ the application");
+    a.put("VEZOVODA.DAT", "N\r\nN\r\n0\r\n7\r\n7\r\n0\r\n0\r\n15\r\nMaster text\r\n");
+    a.put("PURNO.DAT", "purno\r\n");
+    a.put("VORLA.DAT", "HEADER\r\n1,2,3,4,5,6\r\n7,8,9,10,11,12\r\n");
+  }
+  RunOptions options(int rows = 25, int columns = 80) const {
+    RunOptions o;
+    o.rows = rows;
+    o.columns = columns;
+    o.arguments = {"--drive", "A=" + a.str(), "--drive", "C=" + c.str()};
+    o.directory = a.str();
+    return o;
+  }
+};
+
+struct TerminalTest : ::testing::Test {
+  Machine machine;
+
+  // Starts the program and waits for the display type question.
+  std::unique_ptr<PtyTerminal> start(int rows = 25, int columns = 80) {
+    auto t = std::make_unique<PtyTerminal>(machine.options(rows, columns));
+    EXPECT_TRUE(t->wait_for_key_waits(0)) << t->dump();
+    EXPECT_TRUE(t->wait_for_text(kQuestion)) << t->dump();
+    return t;
+  }
+  // The answer typed so far on the question's row.
+  static std::string answer(const PtyTerminal& t, int length) {
+    return t.text_at(kQuestionRow, kAnswerColumn, length);
+  }
+};
+
+TEST_F(TerminalTest, TheDisplayTypeQuestionStandsAtRow12Column21InGreyOnBlack) {
+  auto t = start();
+  EXPECT_EQ(t->text_at(kQuestionRow, kQuestionColumn, 37), kQuestion) << t->dump();
+  EXPECT_EQ(t->text_at(kQuestionRow, kQuestionColumn - 1, 1), " ");
+  for (int column : {kQuestionColumn, kQuestionColumn + 36, 1, 80}) {
+    const e2e::ScreenCell cell = t->cell(kQuestionRow, column);
+    EXPECT_EQ(cell.foreground, kTermGrey) << "column " << column;
+    EXPECT_EQ(cell.background, kTermBlack) << "column " << column;
+    EXPECT_FALSE(cell.blink);
+  }
+  const e2e::CursorState cursor = t->cursor();
+  EXPECT_TRUE(cursor.visible) << "line entry shows the cursor";
+  EXPECT_EQ(cursor.row, kQuestionRow);
+  EXPECT_EQ(cursor.column, kAnswerColumn);
+  EXPECT_EQ(cursor.shape, kShapeUnderline) << "overwrite mode";
+  EXPECT_TRUE(t->on_alternate_screen());
+}
+
+TEST_F(TerminalTest, RedoFromStartAfterACommaAnswer) {
+  auto t = start();
+  t->type("a,b");
+  t->type(keys::kEnter);
+  ASSERT_TRUE(t->wait_for_text("Redo from start")) << t->dump();
+  EXPECT_EQ(answer(*t, 3), "a,b");
+  EXPECT_EQ(t->text_at(14, 1, 15), "Redo from start") << t->dump();
+  EXPECT_EQ(t->text_at(15, 1, 37), kQuestion) << "asked again from column 1";
+  EXPECT_EQ(t->cursor().row, 15);
+  EXPECT_EQ(t->cursor().column, 38);
+}
+
+TEST_F(TerminalTest, TheLineEditorTakesTheTerminalsKeys) {
+  auto t = start();
+  t->type("abc");
+  t->type(keys::kLeft);
+  t->type(keys::kLeft);
+  t->type(keys::kIns);
+  EXPECT_EQ(t->cursor().shape, kShapeBlock) << "insert mode shows a block";
+  t->type("X");
+  EXPECT_EQ(answer(*t, 4), "aXbc") << t->dump();
+  EXPECT_EQ(t->cursor().column, kAnswerColumn + 2);
+  t->type(keys::kHome);
+  EXPECT_EQ(t->cursor().shape, kShapeUnderline) << "a cursor move ends insert mode";
+  t->type(keys::kDel);
+  EXPECT_EQ(answer(*t, 4), "Xbc ");
+  t->type(keys::kEnd);
+  t->type("d e");
+  EXPECT_EQ(t->cursor().column, kAnswerColumn + 6);
+  t->type(keys::kCtrlLeft);
+  EXPECT_EQ(t->cursor().column, kAnswerColumn + 5) << "Ctrl+Left: start of the word e";
+  t->type(keys::kF1);
+  EXPECT_EQ(answer(*t, 6), "Xbcd e") << "F1 is ignored";
+  const int bells = t->bells();
+  t->type(keys::kUp);
+  EXPECT_TRUE(t->wait_for([&] { return t->bells() == bells + 1; })) << "Up rings the bell";
+  t->send_esc();
+  ASSERT_TRUE(t->wait_for([&] { return answer(*t, 6) == "      "; })) << "Esc erases the line\n" << t->dump();
+  EXPECT_EQ(t->cursor().column, kAnswerColumn);
+  t->type("\xc3\xa9");  // é typed as UTF-8
+  EXPECT_EQ(answer(*t, 1), "\xc3\xa9");
+}
+
+TEST_F(TerminalTest, CtrlCInLineEntryIsTheBreakStopAndTheScreenStaysAfterTheEnd) {
+  auto t = start();
+  t->type("ab");
+  t->send(keys::kCtrlC);
+  ASSERT_TRUE(t->wait_for_text("Hit any key to return to system")) << t->dump();
+  EXPECT_EQ(t->text_at(kQuestionRow, kAnswerColumn, 9), "ab*Break*") << t->dump();
+  t->wait_for_key_waits(t->key_waits());
+  t->send("x");
+  EXPECT_EQ(t->wait_exit(), std::optional<int>(130));
+  // Back on the normal screen, the final DOS screen is still there.
+  EXPECT_FALSE(t->on_alternate_screen());
+  bool found = false;
+  int question_row = 0;
+  for (int row = 1; row <= t->rows(); ++row) {
+    if (t->row_text(row).find(kQuestion + "ab*Break*") != std::string::npos) {
+      found = true;
+      question_row = row;
+    }
+  }
+  ASSERT_TRUE(found) << t->dump();
+  EXPECT_EQ(t->text_at(question_row, kQuestionColumn, 37), kQuestion);
+  EXPECT_TRUE(t->cursor().visible) << t->dump();
+  EXPECT_EQ(t->cell(question_row, kQuestionColumn).foreground, kTermGrey);
+}
+
+TEST_F(TerminalTest, ATooSmallTerminalShowsANoticeAndTheScreenComesBack) {
+  auto t = start();
+  t->type("ab");
+  t->resize(20, 70);
+  ASSERT_TRUE(t->wait_for_text("at least 80 columns by 25 rows")) << t->dump();
+  t->resize(25, 80);
+  ASSERT_TRUE(t->wait_for([&] { return t->text_at(kQuestionRow, kQuestionColumn, 39) == kQuestion + "ab"; }))
+      << t->dump();
+  EXPECT_EQ(t->cursor().column, kAnswerColumn + 2);
+  t->type("\b\b");
+  t->type("y");
+  t->type(keys::kEnter);
+  EXPECT_TRUE(t->wait_for([&] { return t->text_at(kQuestionRow, kQuestionColumn, 10) != kQuestion.substr(0, 10); }))
+      << "the dialogue goes on\n" << t->dump();
+}
+
+TEST_F(TerminalTest, ALargerTerminalCentresTheScreenInTheBorderColour) {
+  auto t = start(30, 100);
+  // 80x25 centred in 100x30: rows 3-27, columns 11-90.
+  EXPECT_EQ(t->text_at(kQuestionRow + 2, kQuestionColumn + 10, 37), kQuestion) << t->dump();
+  EXPECT_EQ(t->cell(1, 1).background, kTermBlack);
+  t->type("y");
+  t->type(keys::kEnter);
+  // The colour scheme's border is blue: the margin turns blue, the screen inside keeps its cells.
+  ASSERT_TRUE(t->wait_for([&] { return t->cell(1, 1).background == kTermBlue; })) << t->dump();
+  for (auto [row, column] : {std::pair{1, 1}, std::pair{30, 100}, std::pair{15, 10}, std::pair{2, 50},
+                             std::pair{28, 50}, std::pair{15, 91}}) {
+    EXPECT_EQ(t->cell(row, column).background, kTermBlue) << row << "," << column;
+  }
+  EXPECT_NE(t->cell(3, 11).text, " ") << "the frame's corner\n" << t->dump();
+}
+
+struct ExitCase {
+  const char* what;
+  std::vector<std::string> arguments;
+  int status;
+  const char* shown;  // text the terminal shows at the end
+};
+
+TEST(TerminalExit, StatusesOfTheHostsEnds) {
+  files_test::ScratchFolder folder;
+  folder.put("short.keys", "y{Enter}");
+  folder.put("bad.keys", "{Nonsense}");
+  const ExitCase cases[] = {
+      {"help", {"--help"}, 0, "Exit status: 0"},
+      {"version", {"--version"}, 0, "vezovoda "},
+      {"unknown option", {"--frobnicate"}, 2, "unknown option '--frobnicate'"},
+      {"bad drive", {"--drive", "7=/tmp"}, 2, "--drive '7=/tmp'"},
+      {"missing response file", {"--keys", folder.str() + "/none.keys"}, 2, "none.keys"},
+      {"bad response file", {"--keys", folder.str() + "/bad.keys"}, 2, "line 1"},
+      {"response file runs out", {"--drive", "A=" + folder.str(), "--keys", folder.str() + "/short.keys"}, 3,
+       "no more keys"},
+  };
+  for (const ExitCase& c : cases) {
+    RunOptions o;
+    o.arguments = c.arguments;
+    PtyTerminal t(o);
+    EXPECT_EQ(t.wait_exit(), std::optional<int>(c.status)) << c.what;
+    EXPECT_TRUE(t.wait_for_text(c.shown)) << c.what << "\n" << t.dump();
+  }
+}
+
+TEST_F(TerminalTest, SigtermGivesTheTerminalBackBeforeTheEnd) {
+  auto t = start();
+  t->send_signal(SIGTERM);
+  EXPECT_EQ(t->wait_exit(), std::optional<int>(128 + SIGTERM));
+  EXPECT_FALSE(t->on_alternate_screen()) << t->dump();
+  EXPECT_TRUE(t->cursor().visible);
+  EXPECT_EQ(t->cursor().shape, kShapeBlock) << "the terminal's own cursor shape again";
+}
+
+TEST_F(TerminalTest, AHangUpEndsTheProgram) {
+  auto t = start();
+  t->hang_up();
+  const std::optional<int> status = t->wait_exit();
+  ASSERT_TRUE(status.has_value()) << "the program must not linger without its terminal";
+  EXPECT_NE(*status, 0);
+}
+
+}  // namespace
