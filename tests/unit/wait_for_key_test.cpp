@@ -1,0 +1,60 @@
+// wait_for_key: the one key that ends a wait, as read_key gives it.
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "setup/dialogue.h"
+#include "support/test_runtime.h"
+
+namespace {
+
+TEST(WaitForKey, ReturnsExactlyTheFirstKeyThatReadKeyReports) {
+  struct Case {
+    std::string keys;
+    std::string want;
+  };
+  const Case cases[] = {
+      {"a", "a"},
+      {"A", "A"},
+      {"{Enter}", "\r"},
+      {"{Esc}", "\x1B"},
+      {"{F1}", std::string("\0;", 2)},
+      {"{Up}", std::string("\0H", 2)},
+      {"{Alt+X}", std::string("\0-", 2)},
+      // Keys read_key drops do not end the wait, whether queued or not.
+      {"{PgUp}{PgDn}{Shift+Tab}q", "q"},
+      {"{(}{PgUp}{PgDn}w{)}", "w"},
+  };
+  for (const Case& c : cases) {
+    test_support::TestRuntime t;
+    t.feed(c.keys);
+    Text field = "stale";
+    wait_for_key(t.rt, field);
+    EXPECT_EQ(field, c.want) << c.keys;
+    EXPECT_EQ(t.keyboard.keys_left(), 0u) << c.keys;
+  }
+}
+
+TEST(WaitForKey, KeyTypedAheadIsTakenAtOnceAndTheRestStaysQueued) {
+  test_support::TestRuntime t;
+  t.feed("{(}xy{)}z");
+  Text field;
+  wait_for_key(t.rt, field);
+  EXPECT_EQ(field, "x");
+  wait_for_key(t.rt, field);
+  EXPECT_EQ(field, "y");
+  EXPECT_EQ(t.keyboard.keys_left(), 1u);
+  EXPECT_EQ(t.bell.rings, 0);
+}
+
+TEST(WaitForKey, ShowsTheScreenBeforeItWaits) {
+  test_support::TestRuntime t;
+  t.feed("k");
+  print_text(t.console(), "shown before the wait", LineEnd::no);
+  Text field;
+  wait_for_key(t.rt, field);
+  EXPECT_EQ(test_support::trimmed_row(t.display.shown, 1), "shown before the wait");
+}
+
+}  // namespace
