@@ -202,7 +202,7 @@ const HostDisk::Drive* HostDisk::find_drive(char letter) const {
 
 DosError HostDisk::resolve(std::string_view full_name, Resolved& out) const {
   if (full_name.size() < 2 || full_name[1] != ':') return DosError::path_not_found;
-  out.drive = find_drive(full_name[0]);
+  out.drive = find_drive(upper_letter(full_name[0]));
   if (out.drive == nullptr) return DosError::invalid_drive;
   if (out.drive->mount.no_diskette) return DosError::drive_not_ready;
   // A folder that is missing is a drive whose diskette cannot be read at all.
@@ -460,7 +460,9 @@ DosError HostDisk::close(DosHandle handle) {
     ::unlink(file.temp_path.c_str());
     return e;
   }
-  // The new name is only durable once its directory is.
+  // The new name is only durable once its directory is. The new contents
+  // stand already; a failure here is still reported, since the file might
+  // not survive a crash and a copy that is not surely on the disk is none.
   return sync_directory(file.directory);
 }
 
