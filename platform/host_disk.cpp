@@ -15,6 +15,8 @@
 #include <cstring>
 #include <utility>
 
+#include "platform/cp437.h"
+
 namespace {
 
 // Host bytes moved per host call behind the DOS reads and writes.
@@ -60,51 +62,17 @@ DosError dos_error_of(int host_errno) {
   return DosError::general_failure;  // anything unforeseen is a failure, never a success
 }
 
-// Code page 437 bytes 128-255 as Unicode code points.
-constexpr std::array<char16_t, 128> kCp437High{
-    // 0x80: accented letters
-    0x00C7, 0x00FC, 0x00E9, 0x00E2, 0x00E4, 0x00E0, 0x00E5, 0x00E7, 0x00EA, 0x00EB, 0x00E8,
-    0x00EF, 0x00EE, 0x00EC, 0x00C4, 0x00C5,
-    // 0x90: accented letters and currency
-    0x00C9, 0x00E6, 0x00C6, 0x00F4, 0x00F6, 0x00F2, 0x00FB, 0x00F9, 0x00FF, 0x00D6, 0x00DC,
-    0x00A2, 0x00A3, 0x00A5, 0x20A7, 0x0192,
-    // 0xA0: accented letters and punctuation
-    0x00E1, 0x00ED, 0x00F3, 0x00FA, 0x00F1, 0x00D1, 0x00AA, 0x00BA, 0x00BF, 0x2310, 0x00AC,
-    0x00BD, 0x00BC, 0x00A1, 0x00AB, 0x00BB,
-    // 0xB0: shades and box drawing
-    0x2591, 0x2592, 0x2593, 0x2502, 0x2524, 0x2561, 0x2562, 0x2556, 0x2555, 0x2563, 0x2551,
-    0x2557, 0x255D, 0x255C, 0x255B, 0x2510,
-    // 0xC0: box drawing
-    0x2514, 0x2534, 0x252C, 0x251C, 0x2500, 0x253C, 0x255E, 0x255F, 0x255A, 0x2554, 0x2569,
-    0x2566, 0x2560, 0x2550, 0x256C, 0x2567,
-    // 0xD0: box drawing and blocks
-    0x2568, 0x2564, 0x2565, 0x2559, 0x2558, 0x2552, 0x2553, 0x256B, 0x256A, 0x2518, 0x250C,
-    0x2588, 0x2584, 0x258C, 0x2590, 0x2580,
-    // 0xE0: Greek letters and mathematics
-    0x03B1, 0x00DF, 0x0393, 0x03C0, 0x03A3, 0x03C3, 0x00B5, 0x03C4, 0x03A6, 0x0398, 0x03A9,
-    0x03B4, 0x221E, 0x03C6, 0x03B5, 0x2229,
-    // 0xF0: mathematics, the degree sign and the no-break space
-    0x2261, 0x00B1, 0x2265, 0x2264, 0x2320, 0x2321, 0x00F7, 0x2248, 0x00B0, 0x2219, 0x00B7,
-    0x221A, 0x207F, 0x00B2, 0x25A0, 0x00A0,
-};
-
-// A DOS name part as the host spells it: bytes 128-255 become UTF-8.
+// A DOS name part as the host spells it: bytes 128-255 are code page 437
+// and become UTF-8; bytes below 128 stay as they are.
 std::string host_spelling(std::string_view dos_part) {
   std::string out;
   for (char c : dos_part) {
-    const auto code = static_cast<unsigned char>(c);
+    const auto code = static_cast<std::uint8_t>(c);
     if (code < 128) {
       out.push_back(c);
-      continue;
-    }
-    const char16_t u = kCp437High[code - 128];
-    if (u < 0x800) {
-      out.push_back(static_cast<char>(0xC0 | (u >> 6)));
     } else {
-      out.push_back(static_cast<char>(0xE0 | (u >> 12)));
-      out.push_back(static_cast<char>(0x80 | ((u >> 6) & 0x3F)));
+      out += encode_utf8(cp437_to_unicode(code));
     }
-    out.push_back(static_cast<char>(0x80 | (u & 0x3F)));
   }
   return out;
 }
@@ -234,7 +202,7 @@ const HostDisk::Drive* HostDisk::find_drive(char letter) const {
 
 DosError HostDisk::resolve(std::string_view full_name, Resolved& out) const {
   if (full_name.size() < 2 || full_name[1] != ':') return DosError::path_not_found;
-  out.drive = find_drive(full_name[0]);
+  out.drive = find_drive(upper_letter(full_name[0]));
   if (out.drive == nullptr) return DosError::invalid_drive;
   if (out.drive->mount.no_diskette) return DosError::drive_not_ready;
   // A folder that is missing is a drive whose diskette cannot be read at all.
@@ -492,7 +460,9 @@ DosError HostDisk::close(DosHandle handle) {
     ::unlink(file.temp_path.c_str());
     return e;
   }
-  // The new name is only durable once its directory is.
+  // The new name is only durable once its directory is. The new contents
+  // stand already; a failure here is still reported, since the file might
+  // not survive a crash and a copy that is not surely on the disk is none.
   return sync_directory(file.directory);
 }
 

@@ -79,9 +79,12 @@ constexpr std::array kKeyTable{
 
 bool is_function_key(std::uint8_t scan) { return (scan >= 59 && scan <= 68) || scan == 133 || scan == 134; }
 
+// A character key is known by its code alone, whatever scan a keyboard adds.
+bool same_key(Key a, Key b) { return a.code == b.code && (a.code != 0 || a.scan == b.scan); }
+
 KeyRow editor_action(Key key) {
   for (const KeyRow& row : kKeyTable) {
-    if (row.key == key) return row;
+    if (same_key(row.key, key)) return row;
   }
   // Every other character key types itself (codes 1, 4, 15-17, 19, 22-26, 32-255).
   if (key.code != 0) return KeyRow{key, Action::type, false};

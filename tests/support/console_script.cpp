@@ -69,8 +69,11 @@ struct Runner {
       in >> on;
       set_key_label_line(con, on == "on");
     } else if (verb == "keys") {
+      // The keys start after the one blank that follows the word: blanks
+      // beyond it are keys.
       std::string rest;
-      std::getline(in >> std::ws, rest);
+      std::getline(in, rest);
+      if (!rest.empty() && rest.front() == ' ') rest.erase(0, 1);
       t.feed(rest);
     } else if (verb == "enter") {
       answer = enter_line(con, quoted(in));

@@ -7,7 +7,8 @@
 //   print "T"         print_text without/with   println "T"
 //   int N / intln N   print_integer             char N       print_char(N)
 //   lineend / clear   line_end / clear_screen   labels on|off  set_key_label_line
-//   keys K...         queue keys in response-file syntax (the rest of the line)
+//   keys K...         queue keys in response-file syntax (the rest of the line
+//                     after one blank)
 //   enter "P"         enter_line(P); the answer is kept
 //   answer "T"        the last answer
 //   break "P"         enter_line(P) must end in the break stop

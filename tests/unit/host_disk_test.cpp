@@ -53,6 +53,9 @@ TEST_F(HostDiskTest, NamesMatchHostEntriesWithoutRegardToCase) {
   std::string got;
   EXPECT_EQ(read_all(disk, "A:\\GAMES\\VORLA.EXE", got), DosError::none);
   EXPECT_EQ(got, "program");
+  EXPECT_EQ(disk.host_path("A:\\GAMES\\VORLA.EXE"), (a.path() / "Games" / "Vorla.Exe").string());
+  EXPECT_EQ(disk.host_path("A:\\GAMES\\NEW.DAT"), (a.path() / "Games" / "NEW.DAT").string());
+  EXPECT_EQ(disk.host_path("A:\\NODIR\\NEW.DAT"), "");
 }
 
 TEST_F(HostDiskTest, OfEntriesDifferingOnlyInCaseTheByteWiseSmallestIsMeant) {

@@ -146,3 +146,13 @@ TEST(LineEditorBreak, EmptiesTheKeyboard) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(LineEditorKeys, ACharacterKeyIsKnownByItsCodeWhateverItsScan) {
+  TestRuntime t;
+  t.keyboard.feed({KeyBurst{Key{'a', 30}}, KeyBurst{Key{27, 1}}, KeyBurst{Key{'b', 48}}, KeyBurst{Key{13, 28}}});
+  EXPECT_EQ(enter_line(t.console(), ""), "b");
+}
+
+}  // namespace

@@ -1,0 +1,8 @@
+// libFuzzer target: config record on arbitrary bytes.
+
+#include "fuzz/fuzz_entries.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  fuzz_support::config_record_one_input(data, size);
+  return 0;
+}

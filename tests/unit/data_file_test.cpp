@@ -1,0 +1,106 @@
+#include "files/data_file.h"
+
+#include <gtest/gtest.h>
+
+#include "support/channel_file.h"
+
+namespace {
+
+using files_test::ChannelFile;
+using files_test::error_of;
+
+// A file of a header line and n records of six numbers, value r*10+p.
+std::string data_file(int records, std::string_view separator = "\r\n") {
+  std::string out = "HEADER\r\n";
+  for (int r = 1; r <= records; ++r) {
+    for (int p = 1; p <= 6; ++p) {
+      out += std::to_string(r * 10 + p);
+      out += p == 6 ? std::string_view("\r\n") : separator;
+    }
+  }
+  return out;
+}
+
+// How many records hold their values; the other cells must all be 0.
+int records_filled(const DataTable& t) {
+  int filled = 0;
+  for (int r = 0; r <= 104; ++r) {
+    for (int p = 0; p <= 6; ++p) {
+      const bool written = r >= 1 && p >= 1 && t[r][p] == r * 10 + p;
+      if (!written && t[r][p] != 0) return -1;
+    }
+    if (r >= 1 && t[r][1] != 0) filled = r;
+  }
+  return filled;
+}
+
+TEST(ReadDataFile, RecordsAreCountedByFieldsNotLines) {
+  struct Case {
+    std::string what;
+    std::string contents;
+    int records;
+  };
+  const Case cases[] = {
+      {"only the header", "HEADER\r\n", 0},
+      {"header without a line end", "HEADER", 0},
+      {"one per line", data_file(3), 3},
+      {"commas", data_file(3, ","), 3},
+      {"single spaces", data_file(3, " "), 3},
+      {"exactly 104", data_file(104), 104},
+      {"105 and more: the rest is never read", data_file(104) + "x,y,\"z\r\n\r\n\r\n", 104},
+      {"byte 26 after a record", data_file(2) + "\x1A" "garbage", 2},
+  };
+  for (const Case& c : cases) {
+    ChannelFile file(c.contents);
+    SetupState s;
+    read_data_file(s, file.rt());
+    EXPECT_EQ(s.data_header, "HEADER") << c.what;
+    EXPECT_EQ(s.data_loaded, 1) << c.what;
+    EXPECT_EQ(records_filled(s.data_table), c.records) << c.what;
+    EXPECT_TRUE(file.table().channels[1].open) << c.what << ": the caller closes it";
+  }
+}
+
+TEST(ReadDataFile, TheEndInsideARecordIsError62) {
+  struct Case {
+    std::string what;
+    std::string contents;
+    std::int16_t loaded;
+    int records;
+  };
+  const Case cases[] = {
+      {"an empty file", "", 0, 0},
+      {"a record cut short", data_file(1) + "21,22", 1, 1},
+      {"an empty line after the last record", data_file(2) + "\r\n", 1, 2},
+      {"trailing spaces after the last record", data_file(2) + "   ", 1, 2},
+  };
+  for (const Case& c : cases) {
+    ChannelFile file(c.contents);
+    SetupState s;
+    EXPECT_EQ(error_of([&] { read_data_file(s, file.rt()); }), 62) << c.what;
+    EXPECT_EQ(s.data_loaded, c.loaded) << c.what;
+    EXPECT_EQ(s.data_table[c.records + 1][6], 0) << c.what;
+    if (c.records > 0) {
+      EXPECT_EQ(s.data_table[c.records][6], c.records * 10 + 6) << c.what;
+    }
+  }
+}
+
+TEST(ReadDataFile, AHeaderWithACommaShiftsEveryField) {
+  ChannelFile file("HEAD,1\r\n2\r\n3\r\n4\r\n5\r\n6\r\n");
+  SetupState s;
+  read_data_file(s, file.rt());
+  EXPECT_EQ(s.data_header, "HEAD");
+  for (int p = 1; p <= 6; ++p) EXPECT_EQ(s.data_table[1][p], p);
+  EXPECT_EQ(s.data_table[2][1], 0);
+}
+
+TEST(ReadDataFile, OverflowStopsTheReadAndKeepsEarlierCells) {
+  ChannelFile file("H\r\n1,2,3,40000,5,6\r\n");
+  SetupState s;
+  EXPECT_EQ(error_of([&] { read_data_file(s, file.rt()); }), 6);
+  EXPECT_EQ(s.data_table[1][3], 3);
+  EXPECT_EQ(s.data_table[1][4], 0);
+}
+
+}  // namespace
