@@ -198,9 +198,10 @@ of 80 attributes, each two hexadecimal digits (blink bit, background 0-7 and
 foreground 0-F: 1F is bright white on blue), then one line
 "border B cursor ROW COLUMN".
 
-Exit status: 0 for every ordinary end; the run-time error number (1-255)
-after an untrapped error; 130 after Ctrl+C in line entry; 2 for bad options;
-3 when the response file runs out while a key is awaited.
+Exit status: 0 for every ordinary end; 4 when the installation ended but a
+file failed to copy; the run-time error number (1-255) after an untrapped
+error; 130 after Ctrl+C in line entry; 2 for bad options; 3 when the
+response file runs out (or the terminal goes away) while a key is awaited.
 )";
 }
 

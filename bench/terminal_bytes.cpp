@@ -71,11 +71,11 @@ int main(int argc, char* argv[]) {
     std::string keys;
   };
   const Step steps[] = {
-      {"one typed character", "n"},
-      {"one more typed character", "o"},
+      {"one typed character", "a"},
+      {"one more typed character", "b"},
       {"Backspace", "\x7f"},
-      {"Enter: a refused answer", "\r"},
-      {"y, Enter: the framed screen", "y\r"},
+      {"Enter: refused, bell, asked again", "\r"},
+      {"y, Enter: the framed screen", "\by\r"},
   };
   for (const Step& s : steps) {
     const int waits = t.key_waits();

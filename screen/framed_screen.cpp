@@ -38,6 +38,7 @@ struct FrameTexts {
   Text outer_bottom = box_line(false, kBottomLeft, kHorizontal, 78, kBottomRight);
 };
 
+// Built once, on the first frame.
 const FrameTexts& frame_texts() {
   static const FrameTexts texts;
   return texts;
@@ -47,18 +48,19 @@ const FrameTexts& frame_texts() {
 enum class Ink { outer, middle, inner };
 
 struct Piece {
-  const Text FrameTexts::*text;
-  Ink ink;
+  const Text FrameTexts::*text;  // one of the nine texts
+  Ink ink;                       // the box it is printed for
 };
 
 // Rows of the frame that print the same pieces; every row adds up to 80
 // characters and ends with no line end: the console's deferred wrap moves on
 // to the next row, so completing row 24 does not scroll the screen.
 struct RowGroup {
-  int rows;
-  std::vector<Piece> pieces;
+  int rows;                   // how many rows print these pieces
+  std::vector<Piece> pieces;  // in printing order, 80 characters in all
 };
 
+// The print table: rows 1 to 24, top to bottom.
 const std::vector<RowGroup>& print_table() {
   using T = FrameTexts;
   static const std::vector<RowGroup> table{
@@ -91,6 +93,7 @@ const std::vector<RowGroup>& print_table() {
   return table;
 }
 
+// The foreground of a box in the current scheme.
 std::int16_t ink_color(const SetupState& s, Ink ink) {
   switch (ink) {
     case Ink::outer: return s.frame_outer_color;

@@ -28,11 +28,11 @@ namespace {
 
 // What one colour prompt asks and where its answer goes.
 struct ColorPrompt {
-  std::string_view label;      // 33 characters: columns 20-52
-  std::int16_t SetupState::*field;
-  std::int16_t upper_limit;
-  Stage self;                  // shown again after an entry out of range
-  Stage next;
+  std::string_view label;           // 33 characters: columns 20-52
+  std::int16_t SetupState::*field;  // the colour it sets
+  std::int16_t upper_limit;         // highest value taken; the lowest is 0
+  Stage self;                       // shown again after an entry out of range
+  Stage next;                       // after an entry taken
 };
 
 constexpr ColorPrompt kForeground{"Select foreground color (0-15)...", &SetupState::fg_color, 15,
@@ -47,6 +47,7 @@ constexpr ColorPrompt kAccent{"Select accent color (0 - 15).... ", &SetupState::
 constexpr int kLabelColumn = 20;
 constexpr int kEntryColumn = 54;
 
+// Foreground, background and border as chosen so far, in one step.
 void set_chosen_colors(const SetupState& s, Runtime& rt) {
   set_colors(rt.console, s.fg_color, s.bg_color, s.border_color);
 }
@@ -93,6 +94,7 @@ void redraw_with_panel(SetupState& s, Runtime& rt, int blanks) {
 
 }  // namespace
 
+// Monochrome: the fixed colours and the transfer; colour: the defaults and the prompts.
 Stage start_color_selection(SetupState& s, Runtime& rt) {
   // No path that leads here has a trap armed, and none is armed again.
   disarm_error_trap(rt.trap);
@@ -113,6 +115,7 @@ Stage start_color_selection(SetupState& s, Runtime& rt) {
   return Stage::ask_foreground_color;
 }
 
+// The foreground prompt with the panel drawn afresh.
 Stage ask_foreground_color(SetupState& s, Runtime& rt) {
   set_chosen_colors(s, rt);
   // Also restores the panel's row for colour 7, which stands on row 12.
@@ -123,6 +126,7 @@ Stage ask_foreground_color(SetupState& s, Runtime& rt) {
   return kForeground.self;
 }
 
+// The background prompt, after repainting the foreground sample words.
 Stage ask_background_color(SetupState& s, Runtime& rt) {
   // Repaints only the words of the foreground sample in the chosen foreground;
   // the rest of the screen keeps the colours it was drawn in.
@@ -134,16 +138,19 @@ Stage ask_background_color(SetupState& s, Runtime& rt) {
   return run_color_prompt(s, rt, kBackground) ? kBackground.next : kBackground.self;
 }
 
+// The border prompt on a fresh screen in the colours chosen so far.
 Stage ask_border_color(SetupState& s, Runtime& rt) {
   redraw_with_panel(s, rt, 36);
   return run_color_prompt(s, rt, kBorder) ? kBorder.next : kBorder.self;
 }
 
+// The accent prompt on a fresh screen in the colours chosen so far.
 Stage ask_accent_color(SetupState& s, Runtime& rt) {
   redraw_with_panel(s, rt, 36);
   return run_color_prompt(s, rt, kAccent) ? kAccent.next : kAccent.self;
 }
 
+// Shows the chosen colours with a blinking block and takes Y, N or another key.
 Stage confirm_colors(SetupState& s, Runtime& rt) {
   set_chosen_colors(s, rt);
   clear_screen(rt.console);

@@ -4,6 +4,7 @@
 #include "setup/dialogue.h"
 #include "setup/stages.h"
 
+// Asks for the monitor type until the answer is Y or N; sets display_type.
 Stage ask_display_type(SetupState& s, Runtime& rt) {
   set_cursor(rt.console, kMessageRow, 21);
   s.monitor_answer = enter_line(rt.console, "Do you have a color monitor (Y/N)...?");
@@ -21,6 +22,7 @@ Stage ask_display_type(SetupState& s, Runtime& rt) {
   return Stage::ask_display_type;
 }
 
+// Applies the default scheme and clears the screen in it; blank_line is set here.
 Stage prepare_startup_screen(SetupState& s, Runtime& rt) {
   apply_default_scheme(s);
   s.blank_line = spaces(68);

@@ -4,6 +4,7 @@
 #include "setup/dialogue.h"
 #include "setup/stages.h"
 
+// Asks whether a copy is installed: N a new location, Y the existing drive.
 Stage ask_existing_copy(SetupState& s, Runtime& rt) {
   set_cursor(rt.console, kMessageRow, 11);
   s.existing_answer =

@@ -6,6 +6,7 @@
 #include "setup/dialogue.h"
 #include "setup/stages.h"
 
+// Reads the master record from drive A and draws the first framed screen.
 Stage load_master_configuration(SetupState& s, Runtime& rt) {
   // Only the open is guarded: any open failure (no diskette, no file) is the
   // not-found screen, while a record that cannot be read stops the program.
@@ -23,6 +24,7 @@ Stage load_master_configuration(SetupState& s, Runtime& rt) {
   return Stage::ask_existing_copy;
 }
 
+// Handler of the failed master open: the message, one key, the end.
 Stage show_not_found_screen(SetupState& s, Runtime& rt) {
   clear_message_line(s, rt);
   set_cursor(rt.console, kMessageRow, 6);

@@ -4,6 +4,7 @@
 #include "setup/dialogue.h"
 #include "setup/stages.h"
 
+// Takes the drive of a new installation as one key, A to D in either case.
 Stage ask_new_drive(SetupState& s, Runtime& rt) {
   set_cursor(rt.console, kMessageRow, 11);
   print_text(rt.console, "Which drive is the new zandorimatic to be on (A,B,C,D)...?", LineEnd::yes);
@@ -31,6 +32,7 @@ Stage ask_new_drive(SetupState& s, Runtime& rt) {
   return Stage::ask_new_drive;
 }
 
+// Takes the directory on drive C or D and settles target_path.
 Stage ask_new_directory(SetupState& s, Runtime& rt) {
   clear_message_line(s, rt);
   set_cursor(rt.console, kMessageRow, 23);

@@ -173,6 +173,9 @@ std::unique_ptr<TerminalSession> TerminalSession::start(std::string& error) {
   }
   if (has_colors()) {
     start_color();
+    // Pair 0 as the terminal's own colours: every cell has a pair of its own,
+    // and the screen library's reset after each update then costs no colour codes.
+    use_default_colors();
     parts->colors = COLORS;
   }
   raw();

@@ -6,6 +6,7 @@
 #include <signal.h>
 #include <sys/ioctl.h>
 #include <sys/wait.h>
+#include <termios.h>
 #include <unistd.h>
 #include <vterm.h>
 
@@ -87,7 +88,12 @@ PtyTerminal::PtyTerminal(const RunOptions& options) : rows_(options.rows), colum
   for (const char* name : {"ASAN_OPTIONS", "UBSAN_OPTIONS", "LSAN_OPTIONS"}) {
     if (const char* v = std::getenv(name)) env.push_back(std::string(name) + "=" + v);
   }
-  env.insert(env.end(), options.environment.begin(), options.environment.end());
+  // A test's own setting replaces the default of the same name.
+  for (const std::string& setting : options.environment) {
+    const std::string name = setting.substr(0, setting.find('=') + 1);
+    std::erase_if(env, [&](const std::string& e) { return e.starts_with(name); });
+    env.push_back(setting);
+  }
   std::vector<std::string> args = {VEZOVODA_BINARY};
   args.insert(args.end(), options.arguments.begin(), options.arguments.end());
 
@@ -165,6 +171,12 @@ void PtyTerminal::type(std::string_view bytes, Deadline deadline) {
   const int before = key_waits_;
   send(bytes);
   wait_for_key_waits(before, deadline);
+}
+
+bool PtyTerminal::line_mode() const {
+  termios modes{};
+  if (master_ < 0 || tcgetattr(master_, &modes) != 0) return false;
+  return (modes.c_lflag & ICANON) != 0 && (modes.c_lflag & ECHO) != 0 && (modes.c_lflag & ISIG) != 0;
 }
 
 void PtyTerminal::send_signal(int signal_number) {

@@ -64,7 +64,7 @@ struct RunOptions {
   int columns = 80;
   std::vector<std::string> arguments;        // after the program name
   std::string directory;                     // working folder; empty: the current one
-  std::vector<std::string> environment;      // NAME=VALUE added to a small clean environment
+  std::vector<std::string> environment;      // NAME=VALUE over a small clean environment (TERM, LANG...)
 };
 
 class PtyTerminal {
@@ -103,6 +103,9 @@ class PtyTerminal {
   ScreenCell cell(int row, int column) const;
   CursorState cursor() const { return cursor_; }
   bool on_alternate_screen() const { return alternate_screen_; }
+  // The terminal's line discipline is as a shell wants it: line editing,
+  // echo and the signal keys (not the program's raw mode).
+  bool line_mode() const;
   int bells() const { return bells_; }
   int key_waits() const { return key_waits_; }
   // Bytes the program has written so far.

@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/wait.h>
+
 #include <csignal>
+#include <cstdlib>
 #include <string>
 
 #include "e2e/pty_terminal.h"
@@ -80,6 +83,7 @@ TEST_F(TerminalTest, TheDisplayTypeQuestionStandsAtRow12Column21InGreyOnBlack) {
   EXPECT_EQ(cursor.column, kAnswerColumn);
   EXPECT_EQ(cursor.shape, kShapeUnderline) << "overwrite mode";
   EXPECT_TRUE(t->on_alternate_screen());
+  EXPECT_FALSE(t->line_mode()) << "raw mode while the program runs";
 }
 
 TEST_F(TerminalTest, RedoFromStartAfterACommaAnswer) {
@@ -148,6 +152,7 @@ TEST_F(TerminalTest, CtrlCInLineEntryIsTheBreakStopAndTheScreenStaysAfterTheEnd)
   EXPECT_EQ(t->text_at(question_row, kQuestionColumn, 37), kQuestion);
   EXPECT_TRUE(t->cursor().visible) << t->dump();
   EXPECT_EQ(t->cell(question_row, kQuestionColumn).foreground, kTermGrey);
+  EXPECT_TRUE(t->line_mode()) << "the shell gets its line mode back";
 }
 
 TEST_F(TerminalTest, ATooSmallTerminalShowsANoticeAndTheScreenComesBack) {
@@ -189,6 +194,13 @@ struct ExitCase {
   const char* shown;  // text the terminal shows at the end
 };
 
+TEST(TerminalExit, WithoutATerminalOrResponseFileItRefusesToStart) {
+  const std::string command = std::string(VEZOVODA_BINARY) + " </dev/null >/dev/null 2>&1";
+  const int status = std::system(command.c_str());
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 2);
+}
+
 TEST(TerminalExit, StatusesOfTheHostsEnds) {
   files_test::ScratchFolder folder;
   folder.put("short.keys", "y{Enter}");
@@ -219,6 +231,101 @@ TEST_F(TerminalTest, SigtermGivesTheTerminalBackBeforeTheEnd) {
   EXPECT_FALSE(t->on_alternate_screen()) << t->dump();
   EXPECT_TRUE(t->cursor().visible);
   EXPECT_EQ(t->cursor().shape, kShapeBlock) << "the terminal's own cursor shape again";
+  EXPECT_TRUE(t->line_mode());
+}
+
+TEST_F(TerminalTest, AFatalSignalDoesNotLeaveTheTerminalRaw) {
+  auto t = start();
+  t->send_signal(SIGABRT);
+  EXPECT_EQ(t->wait_exit(), std::optional<int>(128 + SIGABRT));
+  EXPECT_FALSE(t->on_alternate_screen()) << t->dump();
+  EXPECT_TRUE(t->cursor().visible);
+  EXPECT_TRUE(t->line_mode());
+}
+
+TEST_F(TerminalTest, CtrlZCtrlQCtrlSAndCtrlBackslashArriveAsKeys) {
+  auto t = start();
+  t->type("\x1a");  // Ctrl+Z: a character key, not a suspend
+  t->type("\x11");  // Ctrl+Q and Ctrl+S: not flow control
+  t->type("\x13");
+  EXPECT_EQ(answer(*t, 3), "\xe2\x86\x92\xe2\x97\x84\xe2\x80\xbc") << t->dump();
+  t->type("\x1d");  // Ctrl+]: left
+  EXPECT_EQ(t->cursor().column, kAnswerColumn + 2);
+  t->type("\x1c");  // Ctrl+\\: right, not a quit
+  t->type("\x1c");
+  EXPECT_EQ(t->cursor().column, kAnswerColumn + 4) << "at the end Ctrl+\\ appends a blank";
+  EXPECT_FALSE(t->wait_exit(std::chrono::milliseconds(50)).has_value()) << "still running";
+}
+
+TEST_F(TerminalTest, InsideTmuxItsOwnHomeAndEndSequences) {
+  RunOptions o = machine.options();
+  o.environment = {"TERM=tmux-256color"};
+  PtyTerminal t(o);
+  ASSERT_TRUE(t.wait_for_key_waits(0)) << t.dump();
+  t.type("abc");
+  t.type("\x1b[1~");  // Home as tmux sends it
+  t.type("X");
+  t.type("\x1b[4~");  // End
+  t.type("d");
+  EXPECT_EQ(t.text_at(kQuestionRow, kAnswerColumn, 4), "Xbcd") << t.dump();
+}
+
+TEST_F(TerminalTest, WithoutAUtf8LocaleTheFrameIsDrawnWithTheLineDrawingSet) {
+  RunOptions o = machine.options();
+  o.environment = {"LANG=C", "LC_ALL=C"};
+  PtyTerminal t(o);
+  ASSERT_TRUE(t.wait_for_text(kQuestion)) << t.dump();
+  t.type("y");
+  t.type(keys::kEnter);
+  // libvterm shows the DEC line-drawing set as the box characters. (Rows that
+  // end in a long run are not checked at column 80: ncurses sends those runs
+  // with REP, which libvterm 0.1 places one column off.)
+  ASSERT_TRUE(t.wait_for([&] { return t.text_at(1, 1, 2) == "\xe2\x94\x8c\xe2\x94\x80"; })) << t.dump();
+  t.wait_settled();
+  EXPECT_EQ(t.text_at(2, 1, 3), "\xe2\x94\x82 \xe2\x94\x8c") << t.dump();
+  EXPECT_EQ(t.text_at(2, 78, 3), "\xe2\x94\x90 \xe2\x94\x82");
+  EXPECT_EQ(t.text_at(12, 11, 6), "Do you") << "letters stay letters";
+}
+
+TEST_F(TerminalTest, OnAnEightColourTerminalBrightColoursAreBold) {
+  RunOptions o = machine.options();
+  o.environment = {"TERM=xterm"};
+  PtyTerminal t(o);
+  ASSERT_TRUE(t.wait_for_text(kQuestion)) << t.dump();
+  t.type("y");
+  t.type(keys::kEnter);
+  ASSERT_TRUE(t.wait_for([&] { return t.cell(1, 1).background == kTermBlue; })) << t.dump();
+  const e2e::ScreenCell outer = t.cell(1, 1);  // red frame
+  EXPECT_EQ(outer.foreground, 1);
+  EXPECT_FALSE(outer.bold);
+  const e2e::ScreenCell inner = t.cell(3, 5);  // yellow frame: dark yellow made bold
+  EXPECT_EQ(inner.foreground, 3) << t.dump();
+  EXPECT_TRUE(inner.bold);
+}
+
+TEST_F(TerminalTest, ARecordedRunReplaysToTheSameEnd) {
+  files_test::ScratchFolder out;
+  const std::string record = out.str() + "/run.keys";
+  RunOptions o = machine.options();
+  o.arguments.insert(o.arguments.end(), {"--record", record, "--screen-out", out.str() + "/first.txt"});
+  {
+    PtyTerminal t(o);
+    ASSERT_TRUE(t.wait_for_key_waits(0)) << t.dump();
+    t.type("a,b");
+    t.type(keys::kEnter);  // Redo from start
+    t.type("ab");
+    t.send(keys::kCtrlC);  // the break stop, then any key
+    ASSERT_TRUE(t.wait_for_text("Hit any key")) << t.dump();
+    t.wait_for_key_waits(t.key_waits());
+    t.send("x");
+    ASSERT_TRUE(t.wait_exit().has_value()) << t.dump();
+  }
+  RunOptions replay = machine.options();
+  replay.arguments.insert(replay.arguments.end(), {"--keys", record, "--screen-out", out.str() + "/again.txt"});
+  PtyTerminal again(replay);
+  ASSERT_TRUE(again.wait_exit().has_value());
+  ASSERT_FALSE(out.get("first.txt").empty());
+  EXPECT_EQ(out.get("again.txt"), out.get("first.txt"));
 }
 
 TEST_F(TerminalTest, AHangUpEndsTheProgram) {

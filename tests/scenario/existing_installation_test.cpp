@@ -74,6 +74,47 @@ TEST(ExistingDrive, TheQuestionAgainCoversTheMessage) {
   EXPECT_EQ(cells_text(bench.screen(), 12, 6, 73), "   " + kDriveQuestion + "  ");
 }
 
+TEST(ExistingDirectory, TheTypedDirectoryCompletesTheLocation) {
+  struct Case {
+    std::string keys;  // from the drive key on
+    std::string path;
+  };
+  const Case cases[] = {
+      {"c{Enter}", "C:\\"},
+      {"dapp{Enter}", "D:\\app\\"},
+      {"cGAMES\\VORLA{Enter}", "C:\\GAMES\\VORLA\\"},
+      // Typed ahead with the drive key: the Enter after it is dropped.
+      {"{(}c{Enter}{)}app{Enter}", "C:\\app\\"},
+      {"{(}c{Enter}{Enter}{)}", "C:\\"},
+  };
+  for (const Case& k : cases) {
+    StageBench bench(k.keys);
+    ASSERT_EQ(bench.run(ask_existing_drive), Stage::ask_existing_directory) << k.keys;
+    EXPECT_EQ(bench.run(ask_existing_directory), Stage::read_installed_data) << k.keys;
+    EXPECT_EQ(bench.state.install_path, k.path) << k.keys;
+    EXPECT_EQ(bench.state.target_path, k.path) << k.keys;
+    // The wait message stands alone on row 12; row 13 is blank again.
+    EXPECT_EQ(cells_text(bench.screen(), 12, 6, 73),
+              std::string(15, ' ') + "Please wait - Reading current VORLA.DAT file." +
+                  std::string(8, ' '))
+        << k.keys;
+    EXPECT_EQ(cells_text(bench.screen(), 13, 6, 73), std::string(68, ' ')) << k.keys;
+  }
+}
+
+TEST(ExistingDirectory, QuestionAndHelpLineThenTheEntryAtColumn58) {
+  StageBench bench("c");
+  ASSERT_EQ(bench.run(ask_existing_drive), Stage::ask_existing_directory);
+  EXPECT_THROW(bench.run(ask_existing_directory), KeyboardClosed);
+  const CellGrid& g = bench.screen();
+  EXPECT_EQ(cells_text(g, 12, 6, 73), std::string(17, ' ') + "In which directory will I find it?" +
+                                          std::string(17, ' '));
+  EXPECT_EQ(cells_text(g, 13, 6, 73), std::string(19, ' ') + "Press <ENTER> if root directory" +
+                                          std::string(18, ' '));
+  EXPECT_EQ(bench.rt().console.state.row, 12);
+  EXPECT_EQ(bench.rt().console.state.column, 58);
+}
+
 TEST(InstalledFiles, EachOpenIsGuardedByTheOpenErrorScreen) {
   struct Case {
     Stage (*stage)(SetupState&, Runtime&);

@@ -116,13 +116,18 @@ TEST(MasterCopy, DisplayAnswerDecidesOverTheRecordsFlag) {
     Machine machine;
     RecordFields record = with_colours(1, 2, 3, 4);
     record.monitor_answer = "Y";
+    record.carried_number = -5;
+    record.carried_text = "Master text";
     scenario::put_master_copy(machine, record);
     const Outcome out = machine.run("n{Enter}n{Enter}a");
     EXPECT_FALSE(out.keys_ran_out);
     EXPECT_EQ(out.exit_status, 0);
     // The installed copy's record, written back to drive A: the monochrome colours.
+    // The carried fields pass through as the master record held them.
     RecordFields written;
     written.state_letter = "C";
+    written.carried_number = -5;
+    written.carried_text = "Master text";
     EXPECT_EQ(machine.read_file('A', "VEZOVODA.DAT"), scenario::record_bytes(written));
   }
 }

@@ -6,6 +6,7 @@
 
 #include "platform/keyboard.h"
 #include "setup/stages.h"
+#include "support/golden_screen.h"
 #include "support/scenario.h"
 
 namespace {
@@ -100,6 +101,29 @@ TEST(NewLocation, IgnoredKeysDoNotEndTheWaits) {
   EXPECT_EQ(bench.run(ask_new_drive), Stage::ask_new_drive);
   EXPECT_EQ(bench.state.pressed_key, "a");
   EXPECT_EQ(bench.bells(), 1);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(NewLocation, GoldenImproperDriveMessage) {
+  scenario::Machine machine;
+  scenario::put_master_copy(machine);
+  const scenario::Outcome out = machine.run("y{Enter}n{Enter}e");
+  ASSERT_TRUE(out.keys_ran_out);  // waiting for the key that ends the message
+  EXPECT_EQ(out.bells, 1);
+  EXPECT_TRUE(scenario::matches_golden(out, "improper_drive"));
+}
+
+TEST(NewLocation, GoldenDirectoryQuestionWithTypedText) {
+  scenario::Machine machine;
+  scenario::put_master_copy(machine);
+  const scenario::Outcome out = machine.run("y{Enter}n{Enter}dgames");
+  ASSERT_TRUE(out.keys_ran_out);
+  EXPECT_TRUE(scenario::matches_golden(out, "new_directory_question"));
+  EXPECT_EQ(out.cursor.row, 12);
+  EXPECT_EQ(out.cursor.column, 63);
 }
 
 }  // namespace

@@ -1,0 +1,117 @@
+// Whole installations typed at a terminal: a new one and an upgrade in place.
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "e2e/pty_terminal.h"
+#include "support/scratch_folder.h"
+
+namespace {
+
+using e2e::PtyTerminal;
+namespace fs = std::filesystem;
+
+std::string record(const std::vector<std::string>& fields) {
+  std::string out;
+  for (const std::string& f : fields) out += f + "\r\n";
+  return out;
+}
+
+const std::string kMasterRecord = record({"N", "N", "0", "7", "7", "0", "0", "15", "Master text"});
+const std::string kInstalledRecord = record({"C", "N", "0", "-77", "10", "5", "6", "9", "Installed text"});
+const std::string kInstalledData = "INSTALLED\r\n1,1,1,1,1,1\r\n2,2,2,2,2,2\r\n";
+
+// Dates well in the past, so a copy that keeps them is told from one that does not.
+const auto kMasterTime = fs::file_time_type::clock::now() - std::chrono::hours(24 * 400);
+const auto kInstalledTime = fs::file_time_type::clock::now() - std::chrono::hours(24 * 800);
+
+struct InstallationTest : ::testing::Test {
+  files_test::ScratchFolder a;
+  files_test::ScratchFolder c;
+
+  void SetUp() override {
+    put(a, "VORLA.EXE", "MZ the new application", kMasterTime);
+    put(a, "VEZOVODA.DAT", kMasterRecord, kMasterTime);
+    put(a, "PURNO.DAT", "purno\r\n", kMasterTime);
+    put(a, "VORLA.DAT", "HEADER\r\n1,2,3,4,5,6\r\n7,8,9,10,11,12\r\n", kMasterTime);
+  }
+  static void put(const files_test::ScratchFolder& drive, const std::string& name, const std::string& bytes,
+                  fs::file_time_type time) {
+    drive.put(name, bytes);
+    fs::last_write_time(drive.path() / name, time);
+  }
+
+  // Types each key once the program waits for one, then waits for the end.
+  std::optional<int> run(PtyTerminal& t, const std::vector<std::string>& keys) {
+    EXPECT_TRUE(t.wait_for_key_waits(0)) << t.dump();
+    for (const std::string& k : keys) {
+      const int waits = t.key_waits();
+      t.send(k);
+      if (!t.wait_for([&] { return t.key_waits() > waits || t.wait_exit(std::chrono::milliseconds(0)); })) {
+        ADD_FAILURE() << "no answer to key '" << k << "'\n" << t.dump();
+        break;
+      }
+    }
+    return t.wait_exit();
+  }
+  PtyTerminal start() {
+    e2e::RunOptions o;
+    o.arguments = {"--drive", "A=" + a.str(), "--drive", "C=" + c.str()};
+    o.directory = a.str();
+    return PtyTerminal(o);
+  }
+  // The final screen stays on the terminal after the end: find its completion message.
+  static void expect_completion_shown(const PtyTerminal& t) {
+    EXPECT_FALSE(t.on_alternate_screen());
+    int row = 0;
+    for (int r = 1; r <= t.rows(); ++r) {
+      if (t.row_text(r).find("File transfer is now completed.") != std::string::npos) row = r;
+    }
+    ASSERT_NE(row, 0) << t.dump();
+    EXPECT_EQ(t.text_at(row, 22, 34), "   File transfer is now completed.");
+    EXPECT_EQ(t.text_at(row + 1, 22, 34), "    Go to the drive and directory ");
+    EXPECT_EQ(t.text_at(row + 2, 22, 35), "  that you assigned and enter VORLA");
+    EXPECT_TRUE(t.cursor().visible);
+  }
+  void expect_copied(const std::string& name, const std::string& folder) {
+    SCOPED_TRACE(name);
+    EXPECT_EQ(c.get(folder + name), a.get(name));
+    EXPECT_EQ(fs::last_write_time(c.path() / folder / name), kMasterTime) << "the copy keeps the date";
+  }
+};
+
+const std::vector<std::string> kColours = {"2", "\r", "4", "\r", "3", "\r", "1", "2", "\r", "y"};
+
+TEST_F(InstallationTest, ANewInstallationOnDriveC) {
+  PtyTerminal t = start();
+  std::vector<std::string> keys = {"y", "\r", "n", "\r", "c", "\r"};
+  keys.insert(keys.end(), kColours.begin(), kColours.end());
+  EXPECT_EQ(run(t, keys), std::optional<int>(0));
+  expect_completion_shown(t);
+  for (const char* name : {"VORLA.EXE", "PURNO.DAT", "VORLA.DAT"}) expect_copied(name, "");
+  EXPECT_EQ(c.get("VEZOVODA.DAT"), record({"C", "Y", "0", "7", "2", "4", "3", "12", "Master text"}));
+  EXPECT_EQ(a.get("VEZOVODA.DAT"), kMasterRecord) << "the master's record is reset";
+}
+
+TEST_F(InstallationTest, AnUpgradeInPlaceKeepsTheInstalledDataFile) {
+  c.make_folder("APP");
+  put(c, "APP/VORLA.DAT", kInstalledData, kInstalledTime);
+  put(c, "APP/VEZOVODA.DAT", kInstalledRecord, kInstalledTime);
+  put(c, "APP/VORLA.EXE", "the old application", kInstalledTime);
+  PtyTerminal t = start();
+  std::vector<std::string> keys = {"y", "\r", "y", "\r", "c", "a", "p", "p", "\r"};
+  keys.insert(keys.end(), kColours.begin(), kColours.end());
+  EXPECT_EQ(run(t, keys), std::optional<int>(0));
+  expect_completion_shown(t);
+  expect_copied("VORLA.EXE", "APP/");
+  expect_copied("PURNO.DAT", "APP/");
+  EXPECT_EQ(c.get("APP/VORLA.DAT"), kInstalledData);
+  EXPECT_EQ(fs::last_write_time(c.path() / "APP/VORLA.DAT"), kInstalledTime);
+  EXPECT_EQ(c.get("APP/VEZOVODA.DAT"), record({"C", "Y", "0", "-77", "2", "4", "3", "12", "Installed text"}));
+  EXPECT_EQ(a.get("VEZOVODA.DAT"), record({"N", "N", "0", "-77", "7", "0", "0", "15", "Installed text"}));
+}
+
+}  // namespace
