@@ -187,6 +187,19 @@ TEST_F(TerminalTest, ALargerTerminalCentresTheScreenInTheBorderColour) {
   EXPECT_NE(t->cell(3, 11).text, " ") << "the frame's corner\n" << t->dump();
 }
 
+TEST_F(TerminalTest, TheCursorHidesOutsideLineEntryAndTheChosenColourBlinks) {
+  auto t = start();
+  for (std::string_view k : {"y", "\r", "n", "\r"}) t->type(k);
+  ASSERT_TRUE(t->wait_for_text("Which drive")) << t->dump();
+  EXPECT_FALSE(t->cursor().visible) << "a single-key question shows no cursor";
+  for (std::string_view k : {"c", "\r", "2", "\r", "4", "\r", "3", "\r", "1", "2", "\r"}) t->type(k);
+  ASSERT_TRUE(t->wait_for_text("Are the selected colors okay")) << t->dump();
+  const e2e::ScreenCell block = t->cell(kQuestionRow, 60);
+  EXPECT_TRUE(block.blink) << t->dump();
+  EXPECT_EQ(block.foreground, 2) << "PC green is the terminal's green";
+  EXPECT_FALSE(t->cell(kQuestionRow, 59).blink) << "only the block blinks";
+}
+
 struct ExitCase {
   const char* what;
   std::vector<std::string> arguments;

@@ -19,8 +19,9 @@ class FaultyDisk final : public DosDisk {
   explicit FaultyDisk(DosDisk& inner) : inner_(inner) {}
 
   // The nth call (from 1) of service fails with error. A write failing with
-  // DosError::none is a short write: half the bytes (rounded down) go through.
-  // A failing close drops the file, as a disk that could not finish it does.
+  // DosError::none is a short write: half the bytes (rounded down) go through;
+  // for any other service DosError::none is no fault at all. A failing close
+  // drops the file, as a disk that could not finish it does.
   void fail(DiskService service, int nth, DosError error) { faults_.push_back({service, nth, error}); }
   int calls(DiskService service) const { return calls_[static_cast<std::size_t>(service)]; }
   // Handles opened or created and not yet closed or discarded.
@@ -87,7 +88,9 @@ class FaultyDisk final : public DosDisk {
   std::optional<DosError> fault(DiskService service) {
     const int n = ++calls_[static_cast<std::size_t>(service)];
     for (const Fault& f : faults_) {
-      if (f.service == service && f.nth == n) return f.error;
+      if (f.service != service || f.nth != n) continue;
+      if (f.error == DosError::none && service != DiskService::write) continue;
+      return f.error;
     }
     return std::nullopt;
   }

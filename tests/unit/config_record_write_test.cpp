@@ -71,3 +71,46 @@ TEST(WriteConfigRecord, ADiskFullWhileClosingRaises61AndKeepsTheOldRecord) {
 }
 
 }  // namespace
+
+namespace {
+
+// Fails each write and close of a record in turn: once the files are closed
+// the file holds the old record and nothing lies beside it.
+TEST(WriteConfigRecordFaults, AfterAnyFailedCallTheRecordIsOld) {
+  const std::string old_record = "N\r\nN\r\n0\r\n0\r\n7\r\n0\r\n0\r\n15\r\nold\r\n";
+  SetupState s = reset_record();
+  s.carried_text = std::string(1200, 'n');  // three 512-byte blocks
+  struct Case {
+    DiskService service;
+    int nth;
+    DosError error;  // none: a short write
+    int want;
+  };
+  std::vector<Case> cases;
+  for (int nth = 1; nth <= 3; ++nth) {
+    cases.push_back({DiskService::write, nth, DosError::disk_full, 61});
+    cases.push_back({DiskService::write, nth, DosError::none, 61});
+    cases.push_back({DiskService::write, nth, DosError::media_error, 72});
+  }
+  cases.push_back({DiskService::close, 1, DosError::disk_full, 61});
+  cases.push_back({DiskService::close, 1, DosError::drive_not_ready, 71});
+  for (const Case& c : cases) {
+    ScratchFolder a;
+    a.put("VEZOVODA.DAT", old_record);
+    HostDisk host({DriveMount{'A', a.str()}}, 'A');
+    FaultyDisk disk(host);
+    FilesRuntime r(disk);
+    disk.fail(c.service, c.nth, c.error);
+    open_file(r.rt.channels, "a:vezovoda.dat", 1, ChannelMode::output);
+    EXPECT_EQ(error_of([&] { write_config_record(s, r.rt); }), c.want) << c.nth;
+    // A failed block write leaves the channel open; the program's end
+    // closes it, as the stop after this error does.
+    close_all_files(r.rt.channels);
+    EXPECT_FALSE(r.rt.channels.channels[1].open) << c.nth;
+    EXPECT_EQ(disk.open_handles(), 0) << c.nth;
+    EXPECT_EQ(a.get("VEZOVODA.DAT"), old_record) << c.nth;
+    EXPECT_EQ(a.entries(), (std::vector<std::string>{"VEZOVODA.DAT"})) << c.nth;
+  }
+}
+
+}  // namespace
