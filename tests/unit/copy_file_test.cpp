@@ -176,6 +176,15 @@ TEST_F(CopyFileTest, FaultsOfTheDiskRaiseTheirErrorsInsteadOfAResult) {
   }
 }
 
+TEST_F(CopyFileTest, AFileCopiedOntoItselfKeepsItsBytes) {
+  // Emptying the destination first would empty the source too; the bytes
+  // collect beside it instead, so the file survives whole.
+  a.put("VORLA.EXE", pattern(9000));
+  EXPECT_EQ(copy("A:vorla.exe", "A:\\VORLA.EXE"), 0);
+  EXPECT_TRUE(a.get("VORLA.EXE") == pattern(9000));
+  EXPECT_EQ(a.entries(), (std::vector<std::string>{"VORLA.EXE"}));
+}
+
 TEST_F(CopyFileTest, AWriteProtectedMasterIsReadAsUsual) {
   ScratchFolder master;
   master.put("VORLA.DAT", "data");
