@@ -171,7 +171,8 @@ std::string help_text() {
 
 The VORLA installer on an 80x25 text screen. DOS drives are host folders:
 
-  --drive X=DIR       folder DIR is the root of drive X (A-Z); may be repeated
+  --drive X=DIR       folder DIR (it must exist) is the root of drive X (A-Z);
+                      may be repeated
   --drive X=DIR:ro    the same, write-protected (writes fail as on a protected diskette)
   --drive X=          drive X exists but holds no diskette ("Disk not ready")
   --current-drive X   the current drive (default A); every drive starts in its root

@@ -12,6 +12,7 @@
 #include "app/recording_keyboard.h"
 #include "app/screen_dump.h"
 #include "platform/host_disk.h"
+#include "platform/host_folder.h"
 #include "platform/memory_bell.h"
 #include "platform/memory_display.h"
 #include "platform/response_file.h"
@@ -142,6 +143,13 @@ int main(int argc, char* argv[]) {
   if (parsed.options.version) {
     std::fputs(version_text().c_str(), stdout);
     return 0;
+  }
+  // A mistyped folder would only show later as a drive without files.
+  for (const DriveMount& d : parsed.options.drives) {
+    if (!d.no_diskette && !is_host_folder(d.folder)) {
+      complain(std::string("--drive ") + d.letter + "=" + d.folder + ": no such folder");
+      return kExitBadOptions;
+    }
   }
   return run(parsed.options);
 }

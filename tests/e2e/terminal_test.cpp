@@ -223,6 +223,7 @@ TEST(TerminalExit, StatusesOfTheHostsEnds) {
       {"version", {"--version"}, 0, "vezovoda "},
       {"unknown option", {"--frobnicate"}, 2, "unknown option '--frobnicate'"},
       {"bad drive", {"--drive", "7=/tmp"}, 2, "--drive '7=/tmp'"},
+      {"drive folder missing", {"--drive", "C=" + folder.str() + "/nothing"}, 2, "no such folder"},
       {"missing response file", {"--keys", folder.str() + "/none.keys"}, 2, "none.keys"},
       {"bad response file", {"--keys", folder.str() + "/bad.keys"}, 2, "line 1"},
       {"response file runs out", {"--drive", "A=" + folder.str(), "--keys", folder.str() + "/short.keys"}, 3,

@@ -1,0 +1,9 @@
+#include "platform/host_folder.h"
+
+#include <filesystem>
+#include <system_error>
+
+bool is_host_folder(const std::string& path) {
+  std::error_code error;
+  return std::filesystem::is_directory(path, error);
+}

@@ -1,0 +1,88 @@
+#include "platform/terminal/terminal_keyboard.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "platform/terminal/key_sequences.h"
+
+namespace {
+
+// A keyboard reading from a pipe that stands in for the terminal, with a
+// second pipe for the resize signal. Every byte is written before it is
+// read, so nothing here waits on the clock.
+struct PipeKeyboard {
+  int input[2] = {-1, -1};
+  int wake[2] = {-1, -1};
+  int resizes = 0;
+  std::unique_ptr<TerminalKeyboard> keyboard;
+
+  PipeKeyboard() {
+    EXPECT_EQ(pipe(input), 0);
+    EXPECT_EQ(pipe2(wake, O_NONBLOCK), 0);
+    KeyDecoder decoder(key_sequences([](std::string_view) { return std::optional<std::string>(); }),
+                       kDefaultEscapeDelayMs, true);
+    keyboard = std::make_unique<TerminalKeyboard>(input[0], wake[0], std::move(decoder), [this] { ++resizes; });
+  }
+  ~PipeKeyboard() {
+    for (int fd : {input[0], input[1], wake[0], wake[1]}) {
+      if (fd >= 0) close(fd);
+    }
+  }
+  void type(const std::string& bytes) { ASSERT_EQ(write(input[1], bytes.data(), bytes.size()), ssize_t(bytes.size())); }
+  void hang_up() {
+    close(input[1]);
+    input[1] = -1;
+  }
+};
+
+constexpr Key ch(char c) { return character_key(static_cast<std::uint8_t>(c)); }
+
+TEST(TerminalKeyboard, KeysTypedAheadComeInArrivalOrder) {
+  PipeKeyboard p;
+  EXPECT_EQ(p.keyboard->poll(), std::nullopt) << "nothing typed: a poll does not wait";
+  p.type("a\x1b[Db\r");
+  EXPECT_EQ(p.keyboard->wait(), ch('a'));
+  EXPECT_EQ(p.keyboard->poll(), std::optional<Key>(extended_key(75)));
+  EXPECT_EQ(p.keyboard->poll(), std::optional<Key>(ch('b')));
+  EXPECT_EQ(p.keyboard->wait(), ch('\r'));
+  EXPECT_EQ(p.keyboard->poll(), std::nullopt);
+}
+
+TEST(TerminalKeyboard, FlushDropsEverythingTypedSoFar) {
+  PipeKeyboard p;
+  p.type("abc");
+  EXPECT_EQ(p.keyboard->wait(), ch('a'));
+  p.type("de\x1b[1;");  // a sequence cut short goes too
+  p.keyboard->flush();
+  EXPECT_EQ(p.keyboard->poll(), std::nullopt);
+  p.type("x");
+  EXPECT_EQ(p.keyboard->wait(), ch('x'));
+}
+
+TEST(TerminalKeyboard, TheEndOfInputClosesTheKeyboardAfterTheKeysBeforeIt) {
+  PipeKeyboard p;
+  p.type("y\x1b");  // a lone Esc just before the end still counts
+  p.hang_up();
+  EXPECT_EQ(p.keyboard->wait(), ch('y'));
+  EXPECT_EQ(p.keyboard->wait(), ch('\x1b'));
+  EXPECT_THROW(p.keyboard->wait(), KeyboardClosed);
+  EXPECT_THROW(p.keyboard->wait(), KeyboardClosed) << "and stays closed";
+  EXPECT_EQ(p.keyboard->poll(), std::nullopt);
+}
+
+TEST(TerminalKeyboard, AResizeWhileWaitingRedrawsAndTheWaitGoesOn) {
+  PipeKeyboard p;
+  ASSERT_EQ(write(p.wake[1], "r", 1), 1);
+  p.type("k");
+  EXPECT_EQ(p.keyboard->wait(), ch('k'));
+  EXPECT_EQ(p.resizes, 1);
+  ASSERT_EQ(write(p.wake[1], "rr", 2), 2);  // two signals before anyone looked: one redraw
+  EXPECT_EQ(p.keyboard->poll(), std::nullopt);
+  EXPECT_EQ(p.resizes, 2);
+}
+
+}  // namespace
