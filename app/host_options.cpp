@@ -184,10 +184,11 @@ The VORLA installer on an 80x25 text screen. DOS drives are host folders:
   --version           show the version
 
 A letter that no --drive names is a drive that does not exist. Without any
---drive, drive A is the working folder. For example, with the distribution
-diskette's files in ./diskette and an empty hard disk in ./disk-c:
+--drive, drive A is the working folder. For example, with a copy of the
+distribution diskette's files in ./diskette (the installer writes its
+VEZOVODA.DAT, so drive A must be writable) and an empty hard disk in ./disk-c:
 
-  vezovoda --drive A=./diskette:ro --drive C=./disk-c
+  vezovoda --drive A=./diskette --drive C=./disk-c
 
 Response file: every character is one key press (UTF-8, taken as code page
 437); {Name} is a named key such as {Enter}, {Esc}, {F1}, {Ctrl+Left} or
@@ -199,10 +200,13 @@ of 80 attributes, each two hexadecimal digits (blink bit, background 0-7 and
 foreground 0-F: 1F is bright white on blue), then one line
 "border B cursor ROW COLUMN".
 
-Exit status: 0 for every ordinary end; 4 when the installation ended but a
-file failed to copy; the run-time error number (1-255) after an untrapped
-error; 130 after Ctrl+C in line entry; 2 for bad options; 3 when the
-response file runs out (or the terminal goes away) while a key is awaited.
+Exit status: 0 when the installation is complete; 4 when it ended but a
+file failed to copy; 5 when it ended before installing anything (no
+VEZOVODA.DAT on drive A, or Q at the open-error screen); the run-time error
+number (1-255) after an untrapped error; 130 after Ctrl+C in line entry; 2
+for bad options; 3 when the response file runs out (or the terminal goes
+away) while a key is awaited, except at "Hit any key", which ends with the
+stop's own status.
 )";
 }
 

@@ -61,6 +61,9 @@ Text read_key(Console& console);
 // True for the extended keys (code 0) that read_key reports; the others
 // (Page Up, Shift+Tab, Alt with a digit, Ctrl+Break...) are dropped.
 bool is_reported_extended_key(std::uint8_t scan);
+// The text read_key gives for key: one byte, NUL and the scan code, or the
+// empty text for a key it ignores.
+Text key_text(Key key);
 // Shows the screen, then blocks for the next key of any kind.
 Key wait_key(Console& console);
 // Sends the changed rows, the border and the cursor to the display.

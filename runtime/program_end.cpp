@@ -34,7 +34,12 @@ int finish_stop(Runtime& rt, int status) {
   present(console);
   rt.clock.pause_ms(kStopPauseMs);
   console.keyboard.flush();
-  wait_key(console);
+  // The stop's status is settled before its key: a response file that has
+  // no key left for it still ends with that status.
+  try {
+    wait_key(console);
+  } catch (const KeyboardClosed&) {
+  }
   stop_line_end(console);
   restore_cursor(console);
   return status;

@@ -37,13 +37,16 @@ bool is_reported_extended_key(std::uint8_t scan) {
   return false;
 }
 
+Text key_text(Key key) {
+  if (key.code != 0) return Text(1, static_cast<char>(key.code));
+  if (!is_reported_extended_key(key.scan)) return {};
+  return Text{'\0', static_cast<char>(key.scan)};
+}
+
 Text read_key(Console& console) {
   present(console);
   std::optional<Key> key = console.keyboard.poll();
-  if (!key) return {};
-  if (key->code != 0) return Text(1, static_cast<char>(key->code));
-  if (!is_reported_extended_key(key->scan)) return {};
-  return Text{'\0', static_cast<char>(key->scan)};
+  return key ? key_text(*key) : Text{};
 }
 
 Key wait_key(Console& console) {

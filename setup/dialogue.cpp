@@ -12,12 +12,7 @@ void wait_for_key(Runtime& rt, Text& field) {
   while (field.empty()) {
     field = read_key(rt.console);
     if (!field.empty()) return;
-    const Key key = wait_key(rt.console);
-    if (key.code != 0) {
-      field = Text(1, static_cast<char>(key.code));
-    } else if (is_reported_extended_key(key.scan)) {
-      field = Text{'\0', static_cast<char>(key.scan)};
-    }
+    field = key_text(wait_key(rt.console));
   }
 }
 

@@ -54,6 +54,16 @@ static_assert(table_follows_enum(), "kStageTable must list the stages in enum or
 
 const StageRow& row_of(Stage stage) { return kStageTable[static_cast<std::size_t>(stage)]; }
 
+// An ordinary end's exit status, by the stage that ended the program: a
+// script must be able to tell a finished installation from one that never
+// began or whose copies failed, though all of them end in the ordinary way.
+int ordinary_end_status(Stage last, const SetupState& s) {
+  if (last == Stage::show_not_found_screen || last == Stage::show_open_error_screen) {
+    return kExitNotInstalled;
+  }
+  return s.failed_copies > 0 ? kExitCopyFailed : kExitNormal;
+}
+
 }  // namespace
 
 std::string_view stage_name(Stage stage) { return row_of(stage).name; }
@@ -61,14 +71,16 @@ std::string_view stage_name(Stage stage) { return row_of(stage).name; }
 int run_setup(Runtime& rt) {
   SetupState s;
   Stage stage = Stage::ask_display_type;
+  Stage last = stage;  // the stage that ran last
   try {
     clear_screen(rt.console);
     for (;;) {
       if (stage == Stage::end_program) {
         const int status = end_program(rt);
-        return s.failed_copies > 0 ? kExitCopyFailed : status;
+        return status == kExitNormal ? ordinary_end_status(last, s) : status;
       }
       try {
+        last = stage;
         stage = row_of(stage).run(s, rt);
       } catch (const RunTimeError& error) {
         if (!take_error(rt.trap, error.number)) {

@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "setup/run_setup.h"
 #include "support/scenario.h"
 
 namespace {
@@ -43,7 +44,7 @@ TEST(DisplayType, AcceptedAnswersChooseTheScheme) {
     // leaving the start-up screen empty in the scheme colours.
     const Outcome out = machine.run(c.answer + "{Enter}k");
     EXPECT_FALSE(out.keys_ran_out) << c.answer;
-    EXPECT_EQ(out.exit_status, 0) << c.answer;
+    EXPECT_EQ(out.exit_status, kExitNotInstalled) << c.answer;
     EXPECT_EQ(out.bells, 0) << c.answer;
     EXPECT_EQ(out.border, c.border) << c.answer;
     EXPECT_TRUE(blank_screen(out.screen, c.attribute)) << c.answer;
@@ -72,7 +73,7 @@ TEST(DisplayType, OtherAnswersBeepAndAskAgainOverTheOldOne) {
 TEST(DisplayType, WrongThenRightAnswerBeepsOnce) {
   Machine machine;
   const Outcome out = machine.run("x{Enter}n{Enter}k");
-  EXPECT_EQ(out.exit_status, 0);
+  EXPECT_EQ(out.exit_status, kExitNotInstalled);
   EXPECT_EQ(out.bells, 1);
   EXPECT_TRUE(blank_screen(out.screen, 0x07));
 }

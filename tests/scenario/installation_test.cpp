@@ -303,7 +303,7 @@ TEST_F(UpgradeTest, OpenErrorScreenEndsOnQ) {
     if (k.data_file) machine().put_file('B', "VORLA.DAT", data);
     const Outcome out = machine().run("y{Enter}y{Enter}b" + k.key);
     ASSERT_FALSE(out.keys_ran_out);
-    EXPECT_EQ(out.exit_status, 0);
+    EXPECT_EQ(out.exit_status, kExitNotInstalled);
     EXPECT_EQ(cells_text(out.screen, 13, 10, 9 + static_cast<int>(k.line.size())), k.line);
     EXPECT_EQ(cells_text(out.screen, 14, 10, 56), kRetryLine);
     // Nothing was written: the master keeps its record.
@@ -353,7 +353,7 @@ TEST_F(UpgradeTest, RetryAfterAMissingConfigurationOpensItAgain) {
       return watch.emplace(d, std::map<std::string, int>{{"B:\\VEZOVODA.DAT", k.failures}});
     });
     ASSERT_FALSE(out.keys_ran_out);
-    EXPECT_EQ(out.exit_status, 0);
+    EXPECT_EQ(out.exit_status, k.installed ? kExitNormal : kExitNotInstalled);
     EXPECT_EQ(watch->opens["B:\\VEZOVODA.DAT"], k.opens + (k.installed ? 1 : 0));
     EXPECT_EQ(cells_text(out.screen, 12, 25, 55) == "File transfer is now completed.", k.installed);
     // The data file is read once: the retry goes straight to the configuration.

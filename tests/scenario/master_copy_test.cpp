@@ -6,6 +6,7 @@
 #include <string>
 
 #include "support/golden_screen.h"
+#include "setup/run_setup.h"
 #include "support/scenario.h"
 
 namespace {
@@ -60,7 +61,7 @@ TEST(MasterCopy, NotFoundScreenWaitsForOneKeyAndEnds) {
 
   const Outcome ended = machine.run("y{Enter}{F1}");
   EXPECT_FALSE(ended.keys_ran_out);
-  EXPECT_EQ(ended.exit_status, 0);
+  EXPECT_EQ(ended.exit_status, kExitNotInstalled) << "nothing was installed";
   EXPECT_EQ(cells_text(ended.screen, 12, 1, 80), std::string(80, ' '));
   EXPECT_EQ(ended.screen.at(12, 6).attribute, 0x1E);
 }
@@ -69,7 +70,7 @@ TEST(MasterCopy, KeyTypedAheadEndsTheNotFoundWaitAtOnce) {
   Machine machine;
   const Outcome out = machine.run("{(}n{Enter}q{)}");
   EXPECT_FALSE(out.keys_ran_out);
-  EXPECT_EQ(out.exit_status, 0);
+  EXPECT_EQ(out.exit_status, kExitNotInstalled);
 }
 
 TEST(MasterCopy, AnyFailedOpenIsTheNotFoundScreen) {

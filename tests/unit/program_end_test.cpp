@@ -92,9 +92,11 @@ TEST(UntrappedErrorStop, FromRow24TheLineEndGoesToRow25) {
   EXPECT_EQ(con.state.row, 25);
 }
 
-TEST(UntrappedErrorStop, ARunOutKeyboardPassesThrough) {
+TEST(UntrappedErrorStop, EndsWithItsStatusWhenNoKeyIsLeftForIt) {
   TestRuntime t;
-  EXPECT_THROW(untrapped_error_stop(t.rt, 5, "here"), KeyboardClosed);
+  EXPECT_EQ(untrapped_error_stop(t.rt, 5, "here"), 5);
+  EXPECT_EQ(t.row(4), "Hit any key to return to system");
+  EXPECT_TRUE(t.console().state.cursor_visible);
 }
 
 TEST(BreakStop, AfterTheTypedText) {
