@@ -90,12 +90,12 @@ TEST_F(ChannelsTest, DosRefusalsOfAnOpenMapByMode) {
       {DosError::general_failure, ChannelMode::output, 57},
   };
   a.put("FILE.DAT", "x");
-  int nth = 1;
   for (const Case& c : cases) {
     const DiskService service =
         c.mode == ChannelMode::input ? DiskService::open_read : DiskService::create;
     disk.fail(service, disk.calls(service) + 1, c.dos);
-    EXPECT_EQ(error_of([&] { open_file(table, "a:file.dat", 1, c.mode); }), c.error) << nth++;
+    EXPECT_EQ(error_of([&] { open_file(table, "a:file.dat", 1, c.mode); }), c.error)
+        << "DOS error " << static_cast<int>(c.dos);
     EXPECT_FALSE(table.channels[1].open);
   }
 }
