@@ -175,6 +175,9 @@ std::unique_ptr<TerminalSession> TerminalSession::start(std::string& error) {
     const char* term = std::getenv("TERM");
     error = std::string("cannot drive this terminal (TERM=") + (term ? term : "") + ")";
     for (auto& [number, old] : parts->previous) sigaction(number, &old, nullptr);
+    close(g_wake_pipe[0]);
+    close(g_wake_pipe[1]);
+    g_wake_pipe[0] = g_wake_pipe[1] = -1;
     return nullptr;
   }
   if (has_colors()) {
