@@ -22,10 +22,13 @@ std::string style_codes(const CellStyle& style, const TextCodes& codes) {
 std::string final_screen_text(const CellGrid& grid, const CursorView& cursor, int colors, bool utf8,
                               int terminal_columns, const TextCodes& codes) {
   std::string out;
+  // On a narrower terminal each row is cut where the terminal ends: wrapped
+  // halves would scramble the whole screen.
+  const int width = std::clamp(terminal_columns, 1, kScreenColumns);
   for (int row = 1; row <= kScreenRows; ++row) {
     bool have_style = false;
     CellStyle current;
-    for (int column = 1; column <= kScreenColumns; ++column) {
+    for (int column = 1; column <= width; ++column) {
       const Cell& cell = grid.at(row, column);
       const CellStyle style = cell_style(cell.attribute, colors);
       if (!have_style || style != current) {
@@ -46,7 +49,7 @@ std::string final_screen_text(const CellGrid& grid, const CursorView& cursor, in
   const int up = kScreenRows - cursor.row;
   if (up > 0 && codes.up) out += codes.up(up);
   out += '\r';
-  const int right = std::min(cursor.column, kScreenColumns) - 1;
+  const int right = std::min(cursor.column, width) - 1;
   if (right > 0 && codes.right) out += codes.right(right);
   return out;
 }

@@ -23,6 +23,7 @@ struct TextCodes {
 // The 25 rows with their colours and glyphs, row 1 first, ending with the
 // terminal's cursor where the DOS cursor stands (column 81 shows in 80).
 // Rows are cleared to the end only on a terminal wider than the screen: on
-// an 80-column one that would erase the last glyph of the row.
+// an 80-column one that would erase the last glyph of the row. On a narrower
+// terminal the rows are cut at its width.
 std::string final_screen_text(const CellGrid& grid, const CursorView& cursor, int colors, bool utf8,
                               int terminal_columns, const TextCodes& codes);

@@ -111,6 +111,12 @@ TextCodes text_codes(int colors) {
   return codes;
 }
 
+// VEZOVODA_KEY_WAIT_MARKER=1: a test harness wants to know when a key is awaited.
+bool announce_key_waits() {
+  const char* value = std::getenv("VEZOVODA_KEY_WAIT_MARKER");
+  return value != nullptr && std::strcmp(value, "1") == 0;
+}
+
 bool utf8_locale() {
   const char* codeset = nl_langinfo(CODESET);
   return codeset != nullptr && std::strcmp(codeset, "UTF-8") == 0;
@@ -169,6 +175,9 @@ std::unique_ptr<TerminalSession> TerminalSession::start(std::string& error) {
     const char* term = std::getenv("TERM");
     error = std::string("cannot drive this terminal (TERM=") + (term ? term : "") + ")";
     for (auto& [number, old] : parts->previous) sigaction(number, &old, nullptr);
+    close(g_wake_pipe[0]);
+    close(g_wake_pipe[1]);
+    g_wake_pipe[0] = g_wake_pipe[1] = -1;
     return nullptr;
   }
   if (has_colors()) {
@@ -212,7 +221,7 @@ std::unique_ptr<TerminalSession> TerminalSession::start(std::string& error) {
     if (ioctl(STDOUT_FILENO, TIOCGWINSZ, &size) == 0 && size.ws_row > 0 && size.ws_col > 0) {
       display->resize(size.ws_row, size.ws_col);
     }
-  }, std::getenv("VEZOVODA_KEY_WAIT_MARKER") != nullptr);
+  }, announce_key_waits());
   return std::unique_ptr<TerminalSession>(new TerminalSession(std::move(parts)));
 }
 

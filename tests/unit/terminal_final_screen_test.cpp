@@ -60,6 +60,15 @@ TEST(FinalScreen, TwentyFiveRowsThenTheCursorWhereTheDosCursorStands) {
   }
 }
 
+TEST(FinalScreen, ANarrowerTerminalGetsRowsCutAtItsWidth) {
+  CellGrid grid;
+  for (int c = 1; c <= 80; ++c) grid.at(1, c) = Cell{static_cast<std::uint8_t>('0' + c % 10), 7};
+  const CursorView cursor{3, 75, true, CursorShape::underline};
+  const std::string text = final_screen_text(grid, cursor, 16, true, 70, fake_codes());
+  EXPECT_EQ(first_line(text), "<0><f7><g0>1234567890123456789012345678901234567890123456789012345678901234567890<0>");
+  EXPECT_TRUE(text.ends_with("<up22>\r<right69>")) << "the cursor stays on the terminal";
+}
+
 TEST(FinalScreen, GlyphsAsUtf8OrAscii) {
   CellGrid grid;
   grid.at(1, 1) = Cell{1, 7};
