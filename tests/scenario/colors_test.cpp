@@ -274,6 +274,9 @@ TEST(ColourSelection, NoAtTheConfirmationKeepsTheChosenColours) {
   ASSERT_TRUE(out.keys_ran_out);
   EXPECT_EQ(cells_text(out.screen, 12, 20, 56), "Select foreground color (0-15)... 10 ");
   EXPECT_EQ(out.screen.at(12, 20).attribute, 0x2A);
+  // A fresh frame under the prompt: no trace of the question's "(Y/N) ".
+  EXPECT_EQ(cells_text(out.screen, 12, 57, 59), "   ");
+  EXPECT_EQ(out.screen.at(12, 57).attribute, 0x2E);  // the inner box's blanks, 14 on 2
   EXPECT_EQ(cells_text(out.screen, 5, 60, 65), "  0  \xDB");
   EXPECT_EQ(out.bells, 0);
 }
