@@ -21,6 +21,18 @@ void add(std::vector<KeySequence>& out, const std::string& bytes, Key key) {
   if (std::optional<std::string> twin = other_cursor_form(bytes)) out.push_back({*twin, key});
 }
 
+// What other common terminals send for the same keys (VT220 and tmux, rxvt,
+// PuTTY). A description that is not the terminal's own, as TERM=xterm-256color
+// set inside tmux is, would otherwise lose Home, End or F1-F4.
+struct OtherForm {
+  std::string_view key_name;  // a row of the PC key table
+  std::string_view bytes;
+};
+constexpr OtherForm kOtherForms[] = {
+    {"Home", "\033[1~"}, {"End", "\033[4~"}, {"Home", "\033[7~"}, {"End", "\033[8~"},
+    {"F1", "\033[11~"},  {"F2", "\033[12~"}, {"F3", "\033[13~"},  {"F4", "\033[14~"},
+};
+
 }  // namespace
 
 std::vector<KeySequence> key_sequences(const CapabilityLookup& terminfo) {
@@ -32,6 +44,9 @@ std::vector<KeySequence> key_sequences(const CapabilityLookup& terminfo) {
   }
   for (const NamedKey& k : named_keys()) {
     if (!k.xterm.empty()) add(out, std::string(k.xterm), k.key);
+  }
+  for (const OtherForm& f : kOtherForms) {
+    if (const NamedKey* k = find_named_key(f.key_name)) add(out, std::string(f.bytes), k->key);
   }
   return out;
 }

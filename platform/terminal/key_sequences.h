@@ -14,7 +14,8 @@
 using CapabilityLookup = std::function<std::optional<std::string>(std::string_view name)>;
 
 // Every key of the PC key table that a terminal sends as an escape sequence:
-// first the terminal's own sequence, then the xterm sequence, each also in
+// first the terminal's own sequence, then the xterm sequence, then the forms
+// other common terminals send for Home, End and F1-F4, each also in
 // its other cursor-key form (CSI x / SS3 x), so a terminal in either keypad
 // mode is understood.
 std::vector<KeySequence> key_sequences(const CapabilityLookup& terminfo);

@@ -1,8 +1,11 @@
-// Whole installations typed at a terminal: a new one and an upgrade in place.
+// Whole installations typed at a terminal: a new one on drive C and an
+// upgrade in place. Each key goes in only once the program waits for it, and
+// the question it answers must be on the screen by then.
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -20,13 +23,30 @@ std::string record(const std::vector<std::string>& fields) {
   return out;
 }
 
-const std::string kMasterRecord = record({"N", "N", "0", "7", "7", "0", "0", "15", "Master text"});
+// Its accent 11 is not the reset record's 15, so a reset shows.
+const std::string kMasterRecord = record({"N", "N", "0", "1207", "7", "0", "0", "11", "Master text"});
 const std::string kInstalledRecord = record({"C", "N", "0", "-77", "10", "5", "6", "9", "Installed text"});
 const std::string kInstalledData = "INSTALLED\r\n1,1,1,1,1,1\r\n2,2,2,2,2,2\r\n";
 
 // Dates well in the past, so a copy that keeps them is told from one that does not.
 const auto kMasterTime = fs::file_time_type::clock::now() - std::chrono::hours(24 * 400);
 const auto kInstalledTime = fs::file_time_type::clock::now() - std::chrono::hours(24 * 800);
+
+// Keys typed one by one; `shown` must be on the screen when the first is awaited.
+struct Step {
+  std::string keys;
+  std::string shown;  // empty: nothing in particular
+};
+
+// The four colours 2, 4, 3 and 12, each prompt seen before it is answered,
+// the first one offering the colour defaults whatever was installed.
+const std::vector<Step> kColours = {
+    {"2\r", "Select foreground color (0-15)... 14"},
+    {"4\r", "Select background color (0-7)...  1"},
+    {"3\r", "Select border color (0 - 7).....  1"},
+    {"12\r", "Select accent color (0 - 15)....  15"},
+    {"y", "Are the selected colors okay?.....(Y/N)"},
+};
 
 struct InstallationTest : ::testing::Test {
   files_test::ScratchFolder a;
@@ -44,15 +64,22 @@ struct InstallationTest : ::testing::Test {
     fs::last_write_time(drive.path() / name, time);
   }
 
-  // Types each key once the program waits for one, then waits for the end.
-  std::optional<int> run(PtyTerminal& t, const std::vector<std::string>& keys) {
+  // Plays the steps, then the colours, and waits for the end.
+  std::optional<int> run(PtyTerminal& t, std::vector<Step> steps) {
+    steps.insert(steps.end(), kColours.begin(), kColours.end());
     EXPECT_TRUE(t.wait_for_key_waits(0)) << t.dump();
-    for (const std::string& k : keys) {
-      const int waits = t.key_waits();
-      t.send(k);
-      if (!t.wait_for([&] { return t.key_waits() > waits || t.wait_exit(std::chrono::milliseconds(0)); })) {
-        ADD_FAILURE() << "no answer to key '" << k << "'\n" << t.dump();
+    for (const Step& step : steps) {
+      if (!step.shown.empty() && !t.wait_for_text(step.shown, e2e::Deadline(2000))) {
+        ADD_FAILURE() << "not shown before '" << step.keys << "': " << step.shown << "\n" << t.dump();
         break;
+      }
+      for (char k : step.keys) {
+        const int waits = t.key_waits();
+        t.send(std::string(1, k));
+        if (!t.wait_for([&] { return t.key_waits() > waits || t.wait_exit(std::chrono::milliseconds(0)); })) {
+          ADD_FAILURE() << "no answer to key '" << k << "'\n" << t.dump();
+          return t.wait_exit();
+        }
       }
     }
     return t.wait_exit();
@@ -83,17 +110,18 @@ struct InstallationTest : ::testing::Test {
   }
 };
 
-const std::vector<std::string> kColours = {"2", "\r", "4", "\r", "3", "\r", "1", "2", "\r", "y"};
-
 TEST_F(InstallationTest, ANewInstallationOnDriveC) {
   PtyTerminal t = start();
-  std::vector<std::string> keys = {"y", "\r", "n", "\r", "c", "\r"};
-  keys.insert(keys.end(), kColours.begin(), kColours.end());
-  EXPECT_EQ(run(t, keys), std::optional<int>(0));
+  EXPECT_EQ(run(t, {{"y\r", "Do you have a color monitor (Y/N)...?"},
+                    {"n\r", "Do you have and existing copy of the zandorimatic (Y/N)...?"},
+                    {"c", "Which drive is the new zandorimatic to be on (A,B,C,D)...?"},
+                    {"\r", "In which directory shall I put it?"}}),
+            std::optional<int>(0));
   expect_completion_shown(t);
   for (const char* name : {"VORLA.EXE", "PURNO.DAT", "VORLA.DAT"}) expect_copied(name, "");
-  EXPECT_EQ(c.get("VEZOVODA.DAT"), record({"C", "Y", "0", "7", "2", "4", "3", "12", "Master text"}));
-  EXPECT_EQ(a.get("VEZOVODA.DAT"), kMasterRecord) << "the master's record is reset";
+  EXPECT_EQ(c.get("VEZOVODA.DAT"), record({"C", "Y", "0", "1207", "2", "4", "3", "12", "Master text"}));
+  EXPECT_EQ(a.get("VEZOVODA.DAT"), record({"N", "N", "0", "1207", "7", "0", "0", "15", "Master text"}))
+      << "the master's record is reset";
 }
 
 TEST_F(InstallationTest, AnUpgradeInPlaceKeepsTheInstalledDataFile) {
@@ -102,9 +130,11 @@ TEST_F(InstallationTest, AnUpgradeInPlaceKeepsTheInstalledDataFile) {
   put(c, "APP/VEZOVODA.DAT", kInstalledRecord, kInstalledTime);
   put(c, "APP/VORLA.EXE", "the old application", kInstalledTime);
   PtyTerminal t = start();
-  std::vector<std::string> keys = {"y", "\r", "y", "\r", "c", "a", "p", "p", "\r"};
-  keys.insert(keys.end(), kColours.begin(), kColours.end());
-  EXPECT_EQ(run(t, keys), std::optional<int>(0));
+  EXPECT_EQ(run(t, {{"y\r", "Do you have a color monitor (Y/N)...?"},
+                    {"y\r", "Do you have and existing copy of the zandorimatic (Y/N)...?"},
+                    {"c", "Which drive is the existing copy of zandorimatic on (B,C,D)...?"},
+                    {"app\r", "In which directory will I find it?"}}),
+            std::optional<int>(0));
   expect_completion_shown(t);
   expect_copied("VORLA.EXE", "APP/");
   expect_copied("PURNO.DAT", "APP/");

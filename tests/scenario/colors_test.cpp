@@ -153,11 +153,26 @@ TEST(ColourSelection, BackgroundPromptRepaintsOnlyTheSampleWords) {
 }
 
 TEST(ColourSelection, BackgroundOutOfRangeAsksAgainWithoutClearingRow12) {
-  ColourBench colour("9{Enter}");
+  // The foreground prompt, answered with Enter, puts the panel's row for
+  // colour 7 on row 12; a row 12 cleared from column 6 would take it away.
+  ColourBench colour("{Enter}9{Enter}");
+  ASSERT_EQ(colour.bench.run(ask_foreground_color), Stage::ask_background_color);
+  const CellGrid before = colour.bench.screen();
   ASSERT_EQ(colour.bench.run(ask_background_color), Stage::ask_background_color);
+  EXPECT_EQ(colour.bench.bells(), 1);
   // The label stays; only the entry columns were blanked.
   EXPECT_EQ(cells_text(colour.bench.screen(), 12, 20, 57),
             "Select background color (0-7)... " + std::string(5, ' '));
+  // Asked again: the same label over the same row, nothing else of it touched.
+  EXPECT_THROW(colour.bench.run(ask_background_color), KeyboardClosed);
+  const CellGrid& again = colour.bench.screen();
+  EXPECT_EQ(cells_text(again, 12, 20, 55), "Select background color (0-7)...  1 ");
+  for (int c = 6; c <= 73; ++c) {
+    if (c < 20 || c > 57) {
+      EXPECT_EQ(again.at(12, c), before.at(12, c)) << "column " << c;
+    }
+  }
+  EXPECT_EQ(cells_text(again, 12, 60, 65), "  7  \xDB");
 }
 
 TEST(ColourSelection, MonochromeTakesFixedColoursAndAsksNothing) {
@@ -259,6 +274,9 @@ TEST(ColourSelection, NoAtTheConfirmationKeepsTheChosenColours) {
   ASSERT_TRUE(out.keys_ran_out);
   EXPECT_EQ(cells_text(out.screen, 12, 20, 56), "Select foreground color (0-15)... 10 ");
   EXPECT_EQ(out.screen.at(12, 20).attribute, 0x2A);
+  // A fresh frame under the prompt: no trace of the question's "(Y/N) ".
+  EXPECT_EQ(cells_text(out.screen, 12, 57, 59), "   ");
+  EXPECT_EQ(out.screen.at(12, 57).attribute, 0x2E);  // the inner box's blanks, 14 on 2
   EXPECT_EQ(cells_text(out.screen, 5, 60, 65), "  0  \xDB");
   EXPECT_EQ(out.bells, 0);
 }

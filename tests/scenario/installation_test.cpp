@@ -156,6 +156,18 @@ TEST_F(InstallTest, NewInstallationOnDriveAMakesTheMasterTheInstalledCopy) {
   EXPECT_TRUE(scenario::matches_golden(out, "install_on_a_completed"));
 }
 
+TEST_F(InstallTest, TheTransfersFirstFrameSwitchesTheKeyLabelLineOff) {
+  // Monochrome, so no frame is drawn between the existing-copy answer (where
+  // Ctrl+T shows the label line) and the transfer; drive A copies nothing, so
+  // the transfer's first frame is the only one that can take it away again.
+  const Outcome out = machine().run("n{Enter}n{Ctrl+T}{Enter}a");
+  ASSERT_FALSE(out.keys_ran_out);
+  EXPECT_EQ(out.exit_status, 0);
+  expect_completion(out);
+  EXPECT_EQ(cells_text(out.screen, 25, 1, 80), std::string(80, ' '));
+  EXPECT_EQ(out.screen.at(25, 1).attribute, 0x07);
+}
+
 TEST_F(InstallTest, NewInstallationOnCShowsTheCompletionInTheFrameColours) {
   machine().mount('C');
   const Outcome out = machine().run(new_install("c{Enter}") + kColours);

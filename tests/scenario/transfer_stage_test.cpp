@@ -16,13 +16,13 @@
 #include "setup/copy_list.h"
 #include "setup/dialogue.h"
 #include "setup/stages.h"
-#include "support/files_runtime.h"
 #include "support/scratch_folder.h"
+#include "support/test_runtime.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-using files_test::error_of;
+using test_support::error_of;
 using files_test::ScratchFolder;
 
 // A disk in front of another whose creates of the named files get no room:
@@ -151,7 +151,7 @@ struct TransferTest : ::testing::Test {
                    DriveMount{'D', d().str()}},
                   m.current};
     FullFor disk{host, m.full};
-    files_test::FilesRuntime runtime{disk};
+    test_support::TestRuntime runtime{&disk};
     const int error = error_of([&] { f(runtime.rt); });
     screen = runtime.rt.console.grid;
     colors = runtime.rt.console.state;

@@ -5,8 +5,8 @@
 #include <string_view>
 
 #include "platform/host_disk.h"
-#include "support/files_runtime.h"
 #include "support/scratch_folder.h"
+#include "support/test_runtime.h"
 
 namespace files_test {
 
@@ -20,7 +20,7 @@ struct ChannelFile {
 
   ScratchFolder folder;
   HostDisk disk{{DriveMount{'A', folder.str()}}, 'A'};
-  FilesRuntime runtime{disk};
+  test_support::TestRuntime runtime{&disk};
 };
 
 }  // namespace files_test

@@ -13,6 +13,7 @@
 #include "platform/memory_display.h"
 #include "platform/response_file.h"
 #include "platform/scripted_keyboard.h"
+#include "runtime/run_time_error.h"
 #include "runtime/runtime.h"
 
 namespace test_support {
@@ -36,6 +37,17 @@ struct NoDrives : DosDisk {
   DosError close(DosHandle) override { return DosError::invalid_drive; }
   void discard(DosHandle) override {}
 };
+
+// The run-time error number that f raises, or 0 when it returns.
+template <typename F>
+int error_of(F&& f) {
+  try {
+    f();
+  } catch (const RunTimeError& e) {
+    return e.number;
+  }
+  return 0;
+}
 
 // The bytes of row 1-25 of a grid, all 80 columns.
 inline std::string row_text(const CellGrid& grid, int row) {

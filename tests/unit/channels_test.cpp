@@ -7,13 +7,13 @@
 #include "platform/host_disk.h"
 #include "runtime/run_time_error.h"
 #include "support/faulty_disk.h"
-#include "support/files_runtime.h"
 #include "support/scratch_folder.h"
+#include "support/test_runtime.h"
 
 namespace {
 
 using files_test::DiskService;
-using files_test::error_of;
+using test_support::error_of;
 using files_test::FaultyDisk;
 using files_test::ScratchFolder;
 

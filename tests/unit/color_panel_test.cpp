@@ -7,8 +7,8 @@
 #include <string>
 
 #include "platform/host_disk.h"
-#include "support/files_runtime.h"
 #include "support/scenario.h"
+#include "support/test_runtime.h"
 
 namespace {
 
@@ -17,7 +17,7 @@ using scenario::cells_text;
 struct PanelTest : ::testing::Test {
   Console& console() { return runtime.rt.console; }
   HostDisk disk{{}, 'A'};
-  files_test::FilesRuntime runtime{disk};
+  test_support::TestRuntime runtime{&disk};
 };
 
 TEST_F(PanelTest, SixteenRowsOfNumberAndBlockInTheirColours) {

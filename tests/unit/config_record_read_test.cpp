@@ -6,7 +6,7 @@
 namespace {
 
 using files_test::ChannelFile;
-using files_test::error_of;
+using test_support::error_of;
 
 struct Record {
   std::string state_letter, monitor_answer;

@@ -4,15 +4,15 @@
 #include "platform/host_disk.h"
 #include "runtime/run_time_error.h"
 #include "support/faulty_disk.h"
-#include "support/files_runtime.h"
 #include "support/scratch_folder.h"
+#include "support/test_runtime.h"
 
 namespace {
 
 using files_test::DiskService;
-using files_test::error_of;
+using test_support::error_of;
 using files_test::FaultyDisk;
-using files_test::FilesRuntime;
+using test_support::TestRuntime;
 using files_test::ScratchFolder;
 
 SetupState reset_record() {
@@ -31,7 +31,7 @@ SetupState reset_record() {
 TEST(WriteConfigRecord, TheResetRecordIsTwentyEightExactBytes) {
   ScratchFolder a;
   HostDisk disk({DriveMount{'A', a.str()}}, 'A');
-  FilesRuntime r(disk);
+  TestRuntime r(&disk);
   open_file(r.rt.channels, "a:vezovoda.dat", 1, ChannelMode::output);
   write_config_record(reset_record(), r.rt);
   EXPECT_FALSE(r.rt.channels.channels[1].open);
@@ -43,7 +43,7 @@ TEST(WriteConfigRecord, TheResetRecordIsTwentyEightExactBytes) {
 TEST(WriteConfigRecord, TextsGoOutAsTheyAreAndNumbersInPlainDecimal) {
   ScratchFolder a;
   HostDisk disk({DriveMount{'A', a.str()}}, 'A');
-  FilesRuntime r(disk);
+  TestRuntime r(&disk);
   SetupState s = reset_record();
   s.state_letter = "C";
   s.monitor_answer = "Y";
@@ -62,7 +62,7 @@ TEST(WriteConfigRecord, ADiskFullWhileClosingRaises61AndKeepsTheOldRecord) {
   HostDisk host({DriveMount{'A', a.str()}}, 'A');
   FaultyDisk disk(host);
   disk.fail(DiskService::write, 1, DosError::none);  // the disk takes half
-  FilesRuntime r(disk);
+  TestRuntime r(&disk);
   open_file(r.rt.channels, "a:vezovoda.dat", 1, ChannelMode::output);
   EXPECT_EQ(error_of([&] { write_config_record(reset_record(), r.rt); }), 61);
   EXPECT_FALSE(r.rt.channels.channels[1].open);
@@ -99,7 +99,7 @@ TEST(WriteConfigRecordFaults, AfterAnyFailedCallTheRecordIsOld) {
     a.put("VEZOVODA.DAT", old_record);
     HostDisk host({DriveMount{'A', a.str()}}, 'A');
     FaultyDisk disk(host);
-    FilesRuntime r(disk);
+    TestRuntime r(&disk);
     disk.fail(c.service, c.nth, c.error);
     open_file(r.rt.channels, "a:vezovoda.dat", 1, ChannelMode::output);
     EXPECT_EQ(error_of([&] { write_config_record(s, r.rt); }), c.want) << c.nth;

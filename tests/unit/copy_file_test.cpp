@@ -6,16 +6,16 @@
 
 #include "platform/host_disk.h"
 #include "support/faulty_disk.h"
-#include "support/files_runtime.h"
 #include "support/scratch_folder.h"
+#include "support/test_runtime.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 using files_test::DiskService;
-using files_test::error_of;
+using test_support::error_of;
 using files_test::FaultyDisk;
-using files_test::FilesRuntime;
+using test_support::TestRuntime;
 using files_test::ScratchFolder;
 
 std::string pattern(std::size_t n) {
@@ -33,7 +33,7 @@ struct CopyFileTest : ::testing::Test {
                  DriveMount{'C', c.str()}, DriveMount{'D', c.str(), true}},
                 'A'};
   FaultyDisk disk{host};
-  FilesRuntime runtime{disk};
+  TestRuntime runtime{&disk};
 
   std::int16_t copy(std::string_view source, std::string_view dest) {
     std::int16_t result = 12345;
@@ -126,7 +126,7 @@ TEST_F(CopyFileTest, AFailedTransferLeavesTheOldDestinationAndNoTemporaryFile) {
     dst.put("VORLA.EXE", "old contents");
     HostDisk h({DriveMount{'A', src.str()}, DriveMount{'C', dst.str()}}, 'A');
     FaultyDisk fd(h);
-    FilesRuntime r(fd);
+    TestRuntime r(&fd);
     fd.fail(k.service, k.nth, k.error);
     std::int16_t result = 0;
     CopyFile("A:vorla.exe", "C:\\vorla.exe", result, r.rt);
@@ -189,7 +189,7 @@ TEST_F(CopyFileTest, AWriteProtectedMasterIsReadAsUsual) {
   ScratchFolder master;
   master.put("VORLA.DAT", "data");
   HostDisk h({DriveMount{'A', master.str(), true}, DriveMount{'C', c.str()}}, 'A');
-  FilesRuntime r(h);
+  TestRuntime r(&h);
   std::int16_t result = 5;
   CopyFile("A:vorla.dat", "C:\\VORLA.DAT", result, r.rt);
   EXPECT_EQ(result, 0);
@@ -222,7 +222,7 @@ TEST(CopyFileFaults, AfterAnyFailedCallTheDestinationIsOldOrNew) {
         dst.put("VORLA.EXE", "old");
         HostDisk h({DriveMount{'A', src.str()}, DriveMount{'C', dst.str()}}, 'A');
         FaultyDisk fd(h);
-        FilesRuntime r(fd);
+        TestRuntime r(&fd);
         fd.fail(service, nth, error);
         std::int16_t result = 77;
         const int raised = error_of([&] { CopyFile("A:vorla.exe", "C:\\VORLA.EXE", result, r.rt); });

@@ -2,12 +2,12 @@
 
 #include "files/copy_file.h"
 #include "platform/host_disk.h"
-#include "support/files_runtime.h"
 #include "support/scratch_folder.h"
+#include "support/test_runtime.h"
 
 namespace {
 
-using files_test::FilesRuntime;
+using test_support::TestRuntime;
 using files_test::ScratchFolder;
 
 // Columns from..to of a row as text; the NUL cell is read as a blank.
@@ -35,7 +35,7 @@ TEST(CopyAndReport, OneLineFromColumn25WithTheNulAsABlankCell) {
     ScratchFolder d;
     if (c.source_exists) a.put("PURNO.DAT", "purno");
     HostDisk disk({DriveMount{'A', a.str()}, DriveMount{'C', d.str()}}, 'A');
-    FilesRuntime r(disk);
+    TestRuntime r(&disk);
     SetupState s;
     s.copy_source = std::string("A:purno.dat\0", 12);
     s.copy_dest = std::string("C:\\PURNO.DAT\0", 13);
@@ -58,7 +58,7 @@ TEST(CopyAndReport, SuccessiveReportsStandOnSuccessiveRows) {
   a.put("VORLA.EXE", "exe");
   a.put("VORLA.DAT", "dat");
   HostDisk disk({DriveMount{'A', a.str()}, DriveMount{'C', d.str()}}, 'A');
-  FilesRuntime r(disk);
+  TestRuntime r(&disk);
   SetupState s;
   set_cursor(r.rt.console, 14, 1);
   for (const char* name : {"vorla.exe", "vorla.dat"}) {

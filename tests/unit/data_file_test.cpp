@@ -7,7 +7,7 @@
 namespace {
 
 using files_test::ChannelFile;
-using files_test::error_of;
+using test_support::error_of;
 
 // A file of a header line and n records of six numbers, value r*10+p.
 std::string data_file(int records, std::string_view separator = "\r\n") {

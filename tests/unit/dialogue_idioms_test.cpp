@@ -8,8 +8,8 @@
 #include <string>
 
 #include "platform/host_disk.h"
-#include "support/files_runtime.h"
 #include "support/scenario.h"
+#include "support/test_runtime.h"
 
 namespace {
 
@@ -51,7 +51,7 @@ TEST(ApplyDefaultScheme, ColourAndMonochromeSchemes) {
 
 TEST(ClearMessageLine, BlanksColumns6To73OfRow12Only) {
   HostDisk disk{{}, 'A'};
-  files_test::FilesRuntime runtime{disk};
+  test_support::TestRuntime runtime{&disk};
   Console& console = runtime.rt.console;
   for (int row : {11, 12, 13}) {
     set_cursor(console, row, 1);

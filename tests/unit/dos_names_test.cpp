@@ -4,11 +4,11 @@
 
 #include "platform/host_disk.h"
 #include "runtime/run_time_error.h"
-#include "support/files_runtime.h"
+#include "support/test_runtime.h"
 
 namespace {
 
-using files_test::error_of;
+using test_support::error_of;
 
 // Drives A and C exist (their folders need not: the rules touch no file);
 // the current drive is C.

@@ -8,7 +8,7 @@
 namespace {
 
 using files_test::ChannelFile;
-using files_test::error_of;
+using test_support::error_of;
 
 TEST(IntegerField, ValuesAsTheReaderTakesThem) {
   struct Case {

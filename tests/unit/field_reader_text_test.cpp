@@ -8,7 +8,7 @@
 namespace {
 
 using files_test::ChannelFile;
-using files_test::error_of;
+using test_support::error_of;
 
 // Every text field of the file, read until the reader raises; and that error.
 struct Fields {

@@ -7,8 +7,8 @@
 #include <string>
 
 #include "platform/host_disk.h"
-#include "support/files_runtime.h"
 #include "support/scenario.h"
+#include "support/test_runtime.h"
 
 namespace {
 
@@ -35,7 +35,7 @@ struct FrameTest : ::testing::Test {
   FrameTest() { set_colors(rt(), 7, 1, 1); }
   Console& rt() { return runtime.rt.console; }
   HostDisk disk{{}, 'A'};
-  files_test::FilesRuntime runtime{disk};
+  test_support::TestRuntime runtime{&disk};
 };
 
 const std::string kH(1, '\xC4');

@@ -7,21 +7,21 @@
 #include "files/copy_file.h"
 #include "platform/host_disk.h"
 #include "support/file_size_limit.h"
-#include "support/files_runtime.h"
 #include "support/scratch_folder.h"
+#include "support/test_runtime.h"
 
 namespace {
 
-using files_test::error_of;
+using test_support::error_of;
 using files_test::FileSizeLimit;
-using files_test::FilesRuntime;
+using test_support::TestRuntime;
 using files_test::ScratchFolder;
 
 struct FullDiskTest : ::testing::Test {
   ScratchFolder a;
   ScratchFolder c;
   HostDisk disk{{DriveMount{'A', a.str()}, DriveMount{'C', c.str()}}, 'A'};
-  FilesRuntime runtime{disk};
+  TestRuntime runtime{&disk};
 };
 
 TEST_F(FullDiskTest, ACopyThatDoesNotFitFailsAndLeavesTheOldFile) {

@@ -147,6 +147,21 @@ TEST(KeySequences, TheTerminalsOwnSequenceWinsOverTheXtermFallback) {
   EXPECT_EQ(describe(decode(decoder, {{"\x1b[H\x1bOP", 0}}, 0)), describe({ext(59), ext(59)}));
 }
 
+TEST(KeySequences, AnotherTerminalsHomeEndAndF1ToF4UnderAnXtermDescription) {
+  // TERM=xterm-256color set inside tmux, or in rxvt or PuTTY: the keys come
+  // in forms the description does not list.
+  const std::map<std::string, std::string, std::less<>> xterm_256color = {
+      {"khome", "\x1bOH"}, {"kend", "\x1bOF"}, {"kf1", "\x1bOP"}, {"kf4", "\x1bOS"}};
+  const std::vector<KeySequence> table = key_sequences([&](std::string_view name) -> std::optional<std::string> {
+    auto it = xterm_256color.find(name);
+    if (it == xterm_256color.end()) return std::nullopt;
+    return it->second;
+  });
+  KeyDecoder decoder(table, kDefaultEscapeDelayMs, true);
+  EXPECT_EQ(describe(decode(decoder, {{"\x1b[1~\x1b[4~\x1b[7~\x1b[8~\x1b[11~\x1b[14~\x1bOH\x1bOS", 0}}, 0)),
+            describe({ext(71), ext(79), ext(71), ext(79), ext(59), ext(62), ext(71), ext(62)}));
+}
+
 TEST(KeySequences, PlainByteCapabilitiesStayOutOfTheTable) {
   for (const KeySequence& s : tmux_like_table()) {
     ASSERT_GE(s.bytes.size(), 2u);

@@ -7,18 +7,11 @@
 #include <cmath>
 
 #include "runtime/run_time_error.h"
+#include "support/test_runtime.h"
 
 namespace {
 
-template <typename F>
-int error_of(F&& f) {
-  try {
-    f();
-  } catch (const RunTimeError& e) {
-    return e.number;
-  }
-  return 0;
-}
+using test_support::error_of;
 
 TEST(TextHelpers, FirstCodeCharOfCodeSpaces) {
   EXPECT_EQ(first_code("A"), 65);
