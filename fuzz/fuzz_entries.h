@@ -17,7 +17,10 @@
 #include "platform/clock.h"
 #include "platform/display.h"
 #include "platform/keyboard.h"
+#include "platform/response_file.h"
+#include "platform/scripted_keyboard.h"
 #include "runtime/dos_names.h"
+#include "runtime/line_editor.h"
 #include "runtime/run_time_error.h"
 #include "runtime/runtime.h"
 #include "runtime/text.h"
@@ -141,6 +144,95 @@ inline void numeric_value_one_input(const std::uint8_t* data, std::size_t size) 
   } catch (const RunTimeError& e) {
     if (e.number != 6) __builtin_trap();
   }
+}
+
+// Reads the input a byte at a time; 0 once it is used up.
+struct ByteReader {
+  const std::uint8_t* data;
+  std::size_t size;
+  std::size_t at = 0;
+  bool done() const { return at >= size; }
+  std::uint8_t next() { return at < size ? data[at++] : 0; }
+  std::string_view take(std::size_t n) {
+    n = std::min(n, size - std::min(at, size));
+    std::string_view piece(reinterpret_cast<const char*>(data) + at, n);
+    at += n;
+    return piece;
+  }
+};
+
+inline void expect_cursor_on_screen(const ConsoleState& s) {
+  if (s.row < 1 || s.row > kScreenRows || s.column < 1 || s.column > kScreenColumns + 1) __builtin_trap();
+  if (s.foreground < 0 || s.foreground > 31 || s.background < 0 || s.background > 15) __builtin_trap();
+}
+
+// Each byte picks a console operation, the bytes after it are its arguments;
+// a line entry takes its keys from the input as (code, scan) pairs.
+inline void console_one_input(const std::uint8_t* data, std::size_t size) {
+  NullDisplay display;
+  ScriptedKeyboard keyboard;
+  NullBell bell;
+  Console console{display, keyboard, bell, CellGrid{}, ConsoleState{}};
+  ByteReader in{data, size};
+  while (!in.done()) {
+    try {
+      switch (in.next() % 8) {
+        case 0: print_char(console, in.next()); break;
+        case 1: {
+          const LineEnd end = in.next() % 2 ? LineEnd::yes : LineEnd::no;
+          print_text(console, in.take(in.next() % 120), end);
+          break;
+        }
+        case 2: {
+          const int row = in.next() % 30 - 2;
+          set_cursor(console, row == 0 ? std::nullopt : std::optional<int>(row), in.next() % 90 - 2);
+          break;
+        }
+        case 3: set_colors(console, in.next() % 40 - 4, in.next() % 20 - 2, in.next() % 20 - 2); break;
+        case 4: {
+          const int high = in.next();
+          print_integer(console, static_cast<std::int16_t>(high << 8 | in.next()), LineEnd::no);
+          break;
+        }
+        case 5: set_key_label_line(console, in.next() % 2 != 0); break;
+        case 6: line_end(console); break;
+        case 7: {
+          const std::string_view prompt = in.take(in.next() % 100);
+          KeyBurst keys;
+          for (int n = in.next() + in.next(); n > 0 && !in.done(); --n) {
+            const std::uint8_t code = in.next();
+            keys.push_back(code != 0 ? character_key(code) : extended_key(in.next()));
+          }
+          keyboard.flush();
+          keyboard.feed(keys);
+          try {
+            const Text answer = enter_line(console, prompt);
+            if (answer.size() > 255 || console.state.cursor_visible) __builtin_trap();
+          } catch (const BreakRequested&) {
+          } catch (const KeyboardClosed&) {
+          }
+          while (keyboard.keys_left() > 0) keyboard.wait();
+          break;
+        }
+      }
+    } catch (const RunTimeError& e) {
+      // Positioning and colours out of range are the only refusals.
+      if (e.number != 5) __builtin_trap();
+    }
+    expect_cursor_on_screen(console.state);
+  }
+}
+
+// A response file either is refused with a place inside the text, or reads
+// back from what write_response_file makes of it as the same keys.
+inline void response_file_one_input(const std::uint8_t* data, std::size_t size) {
+  const ResponseFile parsed = parse_response_file(as_text(data, size));
+  if (parsed.error) {
+    if (parsed.error->line < 1 || parsed.error->column < 1 || !parsed.bursts.empty()) __builtin_trap();
+    return;
+  }
+  const ResponseFile again = parse_response_file(write_response_file(parsed.bursts));
+  if (again.error || again.bursts != parsed.bursts) __builtin_trap();
 }
 
 }  // namespace fuzz_support

@@ -83,6 +83,9 @@ const ScriptCase kCases[] = {
      "at 24 80\nchar 28\ncursor 24 80\nat 1 3\nchar 30\ncursor 1 3\nat 25 3\nchar 30\ncursor 25 3\n"
      "char 31\ncursor 25 3\nat 24 3\nchar 31\ncursor 24 3\nat 23 3\nchar 31\ncursor 24 3\n"
      "char 30\ncursor 23 3\nrow 23 \"\"\n"},
+    {"CursorRightAndLeftAtTheRowEnds",
+     "at 7 5\nchar 28\ncursor 7 6\nchar 29\nchar 29\ncursor 7 4\nat 23 80\nchar 28\ncursor 24 1\n"
+     "at 25 80\nchar 28\ncursor 25 80\nat 25 1\nchar 29\ncursor 24 80\nat 2 1\nchar 29\ncursor 1 80\n"},
     {"BellAndLineCodes",
      "at 2 5\nchar 7\nbeeps 1\ncursor 2 5\nchar 13\ncursor 3 1\nat 3 5\nchar 10\ncursor 4 1\n"
      "print \"abc\"\nchar 12\nrow 4 \"\"\ncursor 1 1\n"},

@@ -37,6 +37,8 @@ TEST(FuzzRegressions, EveryKeptInputRunsCleanly) {
       {"data_file", fuzz_support::data_file_one_input},
       {"dos_names", fuzz_support::dos_names_one_input},
       {"numeric_value", fuzz_support::numeric_value_one_input},
+      {"console", fuzz_support::console_one_input},
+      {"response_file", fuzz_support::response_file_one_input},
   };
   for (const Case& c : cases) {
     const std::vector<std::string> inputs = kept_inputs(c.target);

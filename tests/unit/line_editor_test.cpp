@@ -79,6 +79,19 @@ const ScriptCase kCases[] = {
      "keys ab{Tab}c{Enter}\nenter \"\"\nanswer \"ab      c\"\n"
      "keys abcdefgh{Tab}x{Enter}\nenter \"\"\nanswer \"abcdefgh        x\"\n"
      "keys abcdefghij{Home}{Tab}{Enter}\nenter \"\"\nanswer \"ij\"\n"},
+    {"TabByTheMode",
+     "keys xyz{Left}{Left}{Ins}{Tab}{Enter}\nenter \"\"\nanswer \"x       yz\"\n"
+     "keys abcdefghij{Home}{Right}{Tab}{Enter}\nenter \"\"\nanswer \"a       ij\"\n"
+     "keys x" + std::string(251, 'k') + "{Home}{Right}{Ins}{Tab}{Enter}\nenter \"\"\n"
+     "answer \"x   " + std::string(251, 'k') + "\"\nbeeps 1\n"},
+    {"RightAtTheEndOfAFullLineBeeps",
+     "keys " + k255 + "{Right}{Enter}\nenter \"\"\nanswer \"" + k255 + "\"\nbeeps 1\n"},
+    {"BackspaceAndDelOnAnEmptyLineDoNothing",
+     "at 2 1\nkeys {Backspace}{Del}{Home}{Backspace}a{Enter}\nenter \"\"\nanswer \"a\"\nbeeps 0\n"},
+    {"WordMovesStopAtBytesAbove127AndFromInsideAWord",
+     "keys ab\u00e9cd{Ctrl+Left}{Ins}X{Enter}\nenter \"\"\nanswer \"ab\\x82Xcd\"\n"
+     "keys ab cd{Home}{Right}{Ctrl+Right}{Ins}X{Enter}\nenter \"\"\nanswer \"ab Xcd\"\n"
+     "keys ab cd{Ctrl+Left}{Left}{Ctrl+Left}{Ins}X{Enter}\nenter \"\"\nanswer \"Xab cd\"\n"},
     {"RefusedKeysBeepIgnoredKeysDoNothing",
      "at 2 1\nkeys a{Up}{Down}{Ctrl+G}{Ctrl+L}{Ctrl+2}{Alt+X}{Shift+F1}{Ctrl+F12}{Alt+F3}{Ctrl+Home}"
      "{Ctrl+PgDn}\x1e\x1f{Enter}\nenter \"\"\nanswer \"a\"\nbeeps 13\nrow 2 \"a\"\n"

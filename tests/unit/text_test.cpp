@@ -52,6 +52,11 @@ TEST(TextHelpers, NumericValue) {
       {"&19", 1},         {"&HFFFF", 65535},   {"&O177777", 65535}, {"  &H10", 16},
       {"1e400", HUGE_VAL}, {"-1e400", -HUGE_VAL}, {"1e-400", 0},
       {"12,5", 12},       {"0007", 7},
+      // Signs, points and exponent letters that lead to no digits add nothing.
+      {".", 0},           {"+.5", 0.5},        {"- .5", -0.5},    {"1E", 1},
+      {"1e+", 1},         {"1E2.5", 100},      {"5 . e 2", 500},  {"1D2", 100},
+      // Octal stops at the first 8 or 9.
+      {"&O8", 0},         {"&O78", 7},         {"&9", 0},
   };
   for (const Case& c : cases) EXPECT_EQ(numeric_value(c.text), c.want) << '"' << c.text << '"';
   EXPECT_EQ(numeric_value(std::string(400, '9')), HUGE_VAL) << "too many digits reads as too large";
