@@ -155,6 +155,27 @@ DosError sync_directory(const std::string& directory) {
   return result;
 }
 
+// Permissions of a new file before the umask, and the bits a replaced file
+// passes on: never writable by others, never set-id.
+constexpr mode_t kNewFileMode = 0644;
+constexpr mode_t kKeptModeBits = 0775;
+
+std::string proc_fd_path(int fd) { return "/proc/self/fd/" + std::to_string(fd); }
+
+// A file in directory that has no name yet, so that nothing is left behind
+// if the process dies before close; -1 where the host cannot make one (an
+// old kernel, a file system without it, no /proc to name it by later).
+int open_unnamed(const std::string& directory, mode_t mode) {
+  const int fd = ::open(directory.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, mode);
+  if (fd < 0) return -1;
+  struct stat st {};
+  if (::lstat(proc_fd_path(fd).c_str(), &st) != 0) {
+    ::close(fd);
+    return -1;
+  }
+  return fd;
+}
+
 char upper_letter(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
 
 }  // namespace
@@ -224,8 +245,9 @@ DosError HostDisk::resolve(std::string_view full_name, Resolved& out) const {
   }
   for (const std::string& part : parts) {
     // The name rules never pass these; refusing them here keeps every name
-    // inside its folder whoever calls.
-    if (part == "." || part == ".." || part.find('/') != std::string::npos ||
+    // inside its folder whoever calls. A part of dots only goes too: "...",
+    // read as DOS reads "NAME." (less its end dot), would be "..".
+    if (part.find_first_not_of('.') == std::string::npos || part.find('/') != std::string::npos ||
         part.find('\0') != std::string::npos) {
       return DosError::path_not_found;
     }
@@ -306,6 +328,10 @@ DosError HostDisk::create(std::string_view full_name, DosHandle& handle) {
   if (const DosError e = resolve(full_name, r); e != DosError::none) return e;
   if (r.is_root) return DosError::access_denied;
   const std::string target = join(r.directory, r.leaf);
+  // A new file is readable by all and writable by its owner; a replaced one
+  // keeps who may read it (a private file stays private).
+  mode_t mode = kNewFileMode;
+  bool keep_mode = false;
   if (r.exists) {
     struct stat st {};
     // A link that leads outside is not followed: the link itself is replaced.
@@ -318,27 +344,55 @@ DosError HostDisk::create(std::string_view full_name, DosHandle& handle) {
       if (S_ISDIR(st.st_mode)) return DosError::access_denied;
       if (S_ISREG(st.st_mode) && (st.st_mode & S_IWUSR) == 0) return DosError::access_denied;
       if (!S_ISREG(st.st_mode) && !S_ISLNK(st.st_mode)) return DosError::access_denied;
+      if (S_ISREG(st.st_mode)) {
+        mode = st.st_mode & kKeptModeBits;
+        keep_mode = true;
+      }
     }
   }
   if (r.drive->mount.read_only) return DosError::write_protected;
 
+  OpenFile file;
+  file.created = true;
+  file.target_path = target;
+  file.directory = r.directory;
   // The temporary name holds two dots, so no DOS name can ever reach it.
-  const std::string stem = join(r.directory, "." + r.leaf + ".~vz" + std::to_string(::getpid()));
+  file.temp_stem = join(r.directory, "." + r.leaf + ".~vz" + std::to_string(::getpid()));
+  file.fd = open_unnamed(r.directory, mode);
+  if (file.fd < 0) {
+    if (const DosError e = open_named_temp(file, mode); e != DosError::none) return e;
+  }
+  // The umask may have taken bits that the replaced file had.
+  if (keep_mode) ::fchmod(file.fd, mode);
+  handle = add_handle(std::move(file));
+  return DosError::none;
+}
+
+DosError HostDisk::open_named_temp(OpenFile& file, unsigned mode) {
   for (int attempt = 0; attempt < 1000; ++attempt) {
-    const std::string temp = stem + "-" + std::to_string(temp_counter_++);
-    const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOCTTY, 0644);
+    const std::string temp = file.temp_stem + "-" + std::to_string(temp_counter_++);
+    const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOCTTY,
+                          static_cast<mode_t>(mode));
     if (fd < 0) {
       if (errno == EEXIST) continue;
       return dos_error_of(errno);
     }
-    OpenFile file;
     file.fd = fd;
-    file.created = true;
     file.temp_path = temp;
-    file.target_path = target;
-    file.directory = r.directory;
-    handle = add_handle(std::move(file));
     return DosError::none;
+  }
+  return DosError::access_denied;
+}
+
+DosError HostDisk::name_unnamed(OpenFile& file) {
+  const std::string self = proc_fd_path(file.fd);
+  for (int attempt = 0; attempt < 1000; ++attempt) {
+    const std::string temp = file.temp_stem + "-" + std::to_string(temp_counter_++);
+    if (::linkat(AT_FDCWD, self.c_str(), AT_FDCWD, temp.c_str(), AT_SYMLINK_FOLLOW) == 0) {
+      file.temp_path = temp;
+      return DosError::none;
+    }
+    if (errno != EEXIST) return dos_error_of(errno);
   }
   return DosError::access_denied;
 }
@@ -452,12 +506,13 @@ DosError HostDisk::close(DosHandle handle) {
   if (e == DosError::none) e = apply_time();
   // The bytes and the time reach the disk before the name does.
   if (e == DosError::none && ::fsync(file.fd) != 0) e = dos_error_of(errno);
+  if (e == DosError::none && file.temp_path.empty()) e = name_unnamed(file);
   if (::close(file.fd) != 0 && e == DosError::none) e = dos_error_of(errno);
   if (e == DosError::none && ::rename(file.temp_path.c_str(), file.target_path.c_str()) != 0) {
     e = dos_error_of(errno);
   }
   if (e != DosError::none) {
-    ::unlink(file.temp_path.c_str());
+    if (!file.temp_path.empty()) ::unlink(file.temp_path.c_str());
     return e;
   }
   // The new name is only durable once its directory is. The new contents
@@ -470,6 +525,6 @@ void HostDisk::discard(DosHandle handle) {
   const auto it = open_files_.find(handle);
   if (it == open_files_.end()) return;
   ::close(it->second.fd);
-  if (it->second.created) ::unlink(it->second.temp_path.c_str());
+  if (it->second.created && !it->second.temp_path.empty()) ::unlink(it->second.temp_path.c_str());
   open_files_.erase(it);
 }

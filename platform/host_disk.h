@@ -26,7 +26,7 @@ struct DriveMount {
 // - A new file gets the completed DOS name (upper case); a replaced file keeps
 //   the spelling of the entry it replaces.
 // - Bytes 128-255 of a DOS name are code page 437 and stand as UTF-8 on the host.
-// - No name leaves its drive's folder: "." and ".." parts are refused, and a
+// - No name leaves its drive's folder: parts of dots only are refused, and a
 //   symbolic link is followed only when it resolves inside the folder. A file
 //   created over a symbolic link replaces the link itself, never its target.
 class HostDisk final : public DosDisk {
@@ -61,8 +61,10 @@ class HostDisk final : public DosDisk {
   // 4096-byte DOS calls of a copy cost few host calls.
   struct OpenFile {
     int fd = -1;
-    bool created = false;              // a file being written under temp_path
-    std::string temp_path;             // created: where the bytes collect
+    bool created = false;              // a file being written to replace target_path
+    std::string temp_stem;             // created: temporary names start so
+    std::string temp_path;             // created: the named temporary file; empty
+                                       // while the bytes collect in an unnamed one
     std::string target_path;           // created: the entry that close replaces
     std::string directory;             // created: the folder holding both
     std::vector<std::uint8_t> batch;   // read-ahead or not-yet-written bytes
@@ -78,6 +80,10 @@ class HostDisk final : public DosDisk {
   const Drive* find_drive(char letter) const;
   DosError resolve(std::string_view full_name, Resolved& out) const;
   DosError flush_batch(OpenFile& file);
+  // A fresh temporary name beside the target for file, opened with mode.
+  DosError open_named_temp(OpenFile& file, unsigned mode);
+  // Links an unnamed created file under a fresh temporary name.
+  DosError name_unnamed(OpenFile& file);
   DosHandle add_handle(OpenFile file);
 
   std::vector<Drive> drives_;

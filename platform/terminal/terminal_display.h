@@ -25,9 +25,10 @@ class TerminalDisplay final : public Display {
   std::uint8_t border_color() const { return border_; }
   bool has_shown() const { return shown_once_; }
   const CursorView& cursor() const { return cursor_; }
+  // The terminal is large enough for the 80x25 screen (else the notice shows).
+  bool fits() const;
 
  private:
-  bool fits() const;
   void draw_everything();
   void draw_margin();
   void draw_row(int row);

@@ -18,6 +18,10 @@ TerminalKeyboard::TerminalKeyboard(int input_fd, int wake_fd, KeyDecoder decoder
     : input_fd_(input_fd), wake_fd_(wake_fd), decoder_(std::move(decoder)),
       on_resize_(std::move(on_resize)), announce_waits_(announce_waits) {}
 
+void TerminalKeyboard::hold_keys_while(std::function<bool()> screen_hidden) { hidden_ = std::move(screen_hidden); }
+
+bool TerminalKeyboard::holding() const { return !closed_ && hidden_ && hidden_(); }
+
 void TerminalKeyboard::decode_ready() {
   while (std::optional<Key> key = decoder_.next(steady_now_ms())) queue_.push_back(*key);
 }
@@ -52,7 +56,7 @@ int TerminalKeyboard::read_input(int timeout_ms) {
 std::optional<Key> TerminalKeyboard::poll() {
   read_input(0);
   decode_ready();
-  if (queue_.empty()) return std::nullopt;
+  if (queue_.empty() || holding()) return std::nullopt;
   Key key = queue_.front();
   queue_.pop_front();
   return key;
@@ -62,7 +66,7 @@ Key TerminalKeyboard::wait() {
   bool announced = false;
   for (;;) {
     decode_ready();
-    if (!queue_.empty()) {
+    if (!queue_.empty() && !holding()) {
       Key key = queue_.front();
       queue_.pop_front();
       return key;

@@ -18,6 +18,10 @@ class TerminalKeyboard final : public Keyboard {
   TerminalKeyboard(int input_fd, int wake_fd, KeyDecoder decoder, std::function<void()> on_resize,
                    bool announce_waits = false);
 
+  // While screen_hidden() holds, keys typed stay queued and are not handed
+  // out: nobody answers a question they cannot see. They come once it is seen.
+  void hold_keys_while(std::function<bool()> screen_hidden);
+
   std::optional<Key> poll() override;
   // Throws KeyboardClosed when the terminal hangs up or its input ends.
   Key wait() override;
@@ -28,11 +32,14 @@ class TerminalKeyboard final : public Keyboard {
   // limit). The number of bytes read; 0 for none yet; -1 once the input ended.
   int read_input(int timeout_ms);
   void decode_ready();
+  // Keys are held back now; never once the input has ended.
+  bool holding() const;
 
   int input_fd_;                      // the terminal's input
   int wake_fd_;                       // the resize signal's pipe
   KeyDecoder decoder_;                // bytes -> keys, with the Esc delay
   std::function<void()> on_resize_;   // redraws for the terminal's new size
+  std::function<bool()> hidden_;      // the screen cannot be seen; null: never
   std::deque<Key> queue_;             // keys decoded and not yet taken
   bool closed_ = false;               // the input has ended; no key can come
   bool announce_waits_;               // write the key-wait marker before blocking

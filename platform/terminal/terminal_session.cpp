@@ -222,6 +222,7 @@ std::unique_ptr<TerminalSession> TerminalSession::start(std::string& error) {
       display->resize(size.ws_row, size.ws_col);
     }
   }, announce_key_waits());
+  parts->keyboard->hold_keys_while([display] { return !display->fits(); });
   return std::unique_ptr<TerminalSession>(new TerminalSession(std::move(parts)));
 }
 

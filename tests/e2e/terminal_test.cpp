@@ -160,11 +160,14 @@ TEST_F(TerminalTest, ATooSmallTerminalShowsANoticeAndTheScreenComesBack) {
   t->type("ab");
   t->resize(20, 70);
   ASSERT_TRUE(t->wait_for_text("at least 80 columns by 25 rows")) << t->dump();
+  // Typed blind, this answer would be refused with a bell: it waits instead.
+  t->send("c\r");
+  t->wait_settled();
+  EXPECT_EQ(t->bells(), 0) << "no key is taken while the screen cannot be seen";
   t->resize(25, 80);
-  ASSERT_TRUE(t->wait_for([&] { return t->text_at(kQuestionRow, kQuestionColumn, 39) == kQuestion + "ab"; }))
-      << t->dump();
-  EXPECT_EQ(t->cursor().column, kAnswerColumn + 2);
-  t->type("\b\b");
+  ASSERT_TRUE(t->wait_for([&] { return t->bells() == 1; })) << "the held keys come once it is seen\n" << t->dump();
+  ASSERT_TRUE(t->wait_for([&] { return t->text_at(kQuestionRow, kQuestionColumn, 40) == kQuestion + "abc"; }))
+      << t->dump() << "refused, and asked again in the same place";
   t->type("y");
   t->type(keys::kEnter);
   EXPECT_TRUE(t->wait_for([&] { return t->text_at(kQuestionRow, kQuestionColumn, 10) != kQuestion.substr(0, 10); }))

@@ -2,7 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/host_disk.h"
 #include "support/channel_file.h"
+#include "support/faulty_disk.h"
+#include "support/scratch_folder.h"
+#include "support/test_runtime.h"
 
 namespace {
 
@@ -58,6 +62,35 @@ TEST(ReadDataFile, RecordsAreCountedByFieldsNotLines) {
     EXPECT_EQ(s.data_loaded, 1) << c.what;
     EXPECT_EQ(records_filled(s.data_table), c.records) << c.what;
     EXPECT_TRUE(file.table().channels[1].open) << c.what << ": the caller closes it";
+  }
+}
+
+// A file that ends on a 512-byte block boundary, with a disk whose read after
+// the last block fails: only an end-of-file test made after the last record
+// reads there. After record 104 none is made; after fewer records it is.
+TEST(ReadDataFile, AfterRecord104TheEndIsNeverTested) {
+  struct Case {
+    int records;
+    int error;  // of the read after the last block, if it happens
+  };
+  const Case cases[] = {{104, 0}, {103, 72}};
+  for (const Case& c : cases) {
+    std::string contents = data_file(c.records);
+    const std::size_t fill = (512 - contents.size() % 512) % 512;
+    contents.insert(1, fill, 'E');  // the header grows, nothing else moves
+    ASSERT_EQ(contents.size() % 512, 0u);
+    files_test::ScratchFolder folder;
+    folder.put("VORLA.DAT", contents);
+    HostDisk host({DriveMount{'A', folder.str()}}, 'A');
+    files_test::FaultyDisk disk(host);
+    test_support::TestRuntime runtime(&disk);
+    disk.fail(files_test::DiskService::read, static_cast<int>(contents.size() / 512) + 1,
+              DosError::media_error);
+    open_file(runtime.rt.channels, "a:vorla.dat", 1, ChannelMode::input);
+    SetupState s;
+    EXPECT_EQ(error_of([&] { read_data_file(s, runtime.rt); }), c.error) << c.records;
+    EXPECT_EQ(records_filled(s.data_table), c.records) << c.records;
+    close_all_files(runtime.rt.channels);
   }
 }
 

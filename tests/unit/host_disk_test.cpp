@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <filesystem>
 #include <memory>
 
@@ -166,7 +170,6 @@ TEST_F(HostDiskTest, TheTargetChangesOnlyWhenCloseSucceeds) {
   ASSERT_EQ(disk.write(h, bytes_of("new"), n), DosError::none);
   EXPECT_EQ(n, 3u);
   EXPECT_EQ(a.get("VEZOVODA.DAT"), "old contents") << "not before close";
-  EXPECT_EQ(a.entries().size(), 2u) << "the bytes collect beside the target";
   ASSERT_EQ(disk.close(h), DosError::none);
   EXPECT_EQ(a.get("VEZOVODA.DAT"), "new");
   EXPECT_EQ(a.entries(), (std::vector<std::string>{"VEZOVODA.DAT"}));
@@ -189,6 +192,72 @@ TEST_F(HostDiskTest, NoTemporaryFileOutlivesDiscardOrTheDisk) {
     ASSERT_EQ(other.write(h, bytes_of("never closed"), n), DosError::none);
   }
   EXPECT_EQ(a.entries(), (std::vector<std::string>{"A.DAT"}));
+}
+
+// True when the host can make a file without a name in folder.
+bool makes_unnamed_files(const ScratchFolder& folder) {
+  const int fd = ::open(folder.str().c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600);
+  if (fd < 0) return false;
+  ::close(fd);
+  return true;
+}
+
+TEST_F(HostDiskTest, AProcessThatDiesWhileWritingLeavesNoFileBehind) {
+  if (!makes_unnamed_files(a)) GTEST_SKIP() << "the host cannot make unnamed files here";
+  a.put("OLD.DAT", "old");
+  const pid_t child = ::fork();
+  ASSERT_NE(child, -1);
+  if (child == 0) {
+    // Killed in the middle of two writes: no destructor, no close runs.
+    HostDisk d({DriveMount{'A', a.str()}}, 'A');
+    for (const char* name : {"A:\\OLD.DAT", "A:\\NEW.DAT"}) {
+      DosHandle h = -1;
+      std::size_t n = 0;
+      if (d.create(name, h) != DosError::none || d.write(h, bytes_of("half"), n) != DosError::none) {
+        ::_exit(1);
+      }
+    }
+    ::_exit(a.entries() == std::vector<std::string>{"OLD.DAT"} ? 0 : 2);
+  }
+  int status = 0;
+  ASSERT_EQ(::waitpid(child, &status, 0), child);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "nothing shows while writing";
+  EXPECT_EQ(a.entries(), (std::vector<std::string>{"OLD.DAT"}));
+  EXPECT_EQ(a.get("OLD.DAT"), "old");
+}
+
+TEST_F(HostDiskTest, AReplacedFileKeepsWhoMayReadItAndNoneGetsOthersWrite) {
+  using fs::perms;
+  struct Case {
+    const char* what;
+    perms before;  // none: there is no file yet
+    perms after;   // the bits that must be set (others_write and the set-id bits never)
+  };
+  const Case cases[] = {
+      {"a private file stays private", perms::owner_read | perms::owner_write,
+       perms::owner_read | perms::owner_write},
+      {"the owner's execute bit stays", perms::owner_all | perms::group_read,
+       perms::owner_all | perms::group_read},
+      {"writable by all loses others' write", perms::all, perms::all & ~perms::others_write},
+      {"a new file", perms::none, perms::owner_read | perms::owner_write},
+  };
+  for (const Case& c : cases) {
+    ScratchFolder folder;
+    if (c.before != perms::none) {
+      folder.put("F.DAT", "old");
+      fs::permissions(folder.path() / "F.DAT", c.before);
+    }
+    HostDisk d({DriveMount{'A', folder.str()}}, 'A');
+    ASSERT_EQ(write_file(d, "A:\\F.DAT", "new"), DosError::none) << c.what;
+    const perms got = fs::status(folder.path() / "F.DAT").permissions();
+    if (c.before != perms::none) {
+      EXPECT_EQ(got, c.after) << c.what;
+    } else {
+      EXPECT_EQ(got & c.after, c.after) << c.what;
+      EXPECT_EQ(got & (perms::others_write | perms::group_write), perms::none) << c.what;
+    }
+    EXPECT_EQ(folder.get("F.DAT"), "new") << c.what;
+  }
 }
 
 TEST_F(HostDiskTest, TheSetTimeStandsToTheNanosecondAfterClose) {
@@ -226,6 +295,33 @@ TEST_F(HostDiskTest, ReadsDeliverFullBlocksUntilTheEnd) {
   EXPECT_EQ(disk.write(h, bytes_of("x"), n), DosError::access_denied) << "opened for reading";
   EXPECT_EQ(disk.close(h), DosError::none);
   EXPECT_EQ(disk.close(h), DosError::invalid_handle);
+}
+
+TEST(HostDisk, NoPartOfDotsLeadsOutOfTheDrive) {
+  // The name rules refuse these; the disk refuses them too, whoever calls.
+  ScratchFolder outer;
+  outer.put("SECRET.TXT", "outside");
+  outer.put("DRIVE/INSIDE.TXT", "inside");
+  HostDisk disk({DriveMount{'A', (outer.path() / "DRIVE").string()}}, 'A');
+  struct Case {
+    const char* name;
+    DosError open_error;
+  };
+  const Case cases[] = {
+      {"A:\\..\\SECRET.TXT", DosError::path_not_found},
+      {"A:\\...\\SECRET.TXT", DosError::path_not_found},  // "..." less its end dot
+      {"A:\\.\\INSIDE.TXT", DosError::path_not_found},
+      {"A:\\..", DosError::path_not_found},
+      {"A:\\...", DosError::path_not_found},
+  };
+  for (const Case& c : cases) {
+    std::string got;
+    EXPECT_EQ(read_all(disk, c.name, got), c.open_error) << c.name;
+    EXPECT_EQ(write_file(disk, c.name, "x"), c.open_error) << c.name;
+  }
+  EXPECT_EQ(outer.get("SECRET.TXT"), "outside");
+  EXPECT_EQ(outer.entries(), (std::vector<std::string>{"DRIVE", "SECRET.TXT"}));
+  EXPECT_EQ(outer.entries("DRIVE"), (std::vector<std::string>{"INSIDE.TXT"}));
 }
 
 TEST_F(HostDiskTest, NoSymbolicLinkLeadsOutOfTheDrive) {

@@ -86,3 +86,26 @@ TEST(TerminalKeyboard, AResizeWhileWaitingRedrawsAndTheWaitGoesOn) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(TerminalKeyboard, KeysTypedWhileTheScreenIsHiddenWaitUntilItIsSeen) {
+  PipeKeyboard p;
+  p.keyboard->hold_keys_while([&] { return p.resizes == 0; });  // hidden until the first resize
+  p.type("y\r");
+  EXPECT_EQ(p.keyboard->poll(), std::nullopt) << "typed, but not handed out";
+  ASSERT_EQ(write(p.wake[1], "r", 1), 1);
+  EXPECT_EQ(p.keyboard->wait(), ch('y')) << "the screen is seen again: the keys come, in order";
+  EXPECT_EQ(p.keyboard->poll(), std::optional<Key>(ch('\r')));
+}
+
+TEST(TerminalKeyboard, AHiddenScreenDoesNotHoldKeysPastTheEndOfInput) {
+  PipeKeyboard p;
+  p.keyboard->hold_keys_while([] { return true; });
+  p.type("q");
+  p.hang_up();
+  EXPECT_EQ(p.keyboard->wait(), ch('q'));
+  EXPECT_THROW(p.keyboard->wait(), KeyboardClosed);
+}
+
+}  // namespace
