@@ -245,8 +245,9 @@ DosError HostDisk::resolve(std::string_view full_name, Resolved& out) const {
   }
   for (const std::string& part : parts) {
     // The name rules never pass these; refusing them here keeps every name
-    // inside its folder whoever calls.
-    if (part == "." || part == ".." || part.find('/') != std::string::npos ||
+    // inside its folder whoever calls. A part of dots only goes too: "...",
+    // read as DOS reads "NAME." (less its end dot), would be "..".
+    if (part.find_first_not_of('.') == std::string::npos || part.find('/') != std::string::npos ||
         part.find('\0') != std::string::npos) {
       return DosError::path_not_found;
     }

@@ -26,7 +26,7 @@ struct DriveMount {
 // - A new file gets the completed DOS name (upper case); a replaced file keeps
 //   the spelling of the entry it replaces.
 // - Bytes 128-255 of a DOS name are code page 437 and stand as UTF-8 on the host.
-// - No name leaves its drive's folder: "." and ".." parts are refused, and a
+// - No name leaves its drive's folder: parts of dots only are refused, and a
 //   symbolic link is followed only when it resolves inside the folder. A file
 //   created over a symbolic link replaces the link itself, never its target.
 class HostDisk final : public DosDisk {

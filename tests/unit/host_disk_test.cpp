@@ -297,6 +297,33 @@ TEST_F(HostDiskTest, ReadsDeliverFullBlocksUntilTheEnd) {
   EXPECT_EQ(disk.close(h), DosError::invalid_handle);
 }
 
+TEST(HostDisk, NoPartOfDotsLeadsOutOfTheDrive) {
+  // The name rules refuse these; the disk refuses them too, whoever calls.
+  ScratchFolder outer;
+  outer.put("SECRET.TXT", "outside");
+  outer.put("DRIVE/INSIDE.TXT", "inside");
+  HostDisk disk({DriveMount{'A', (outer.path() / "DRIVE").string()}}, 'A');
+  struct Case {
+    const char* name;
+    DosError open_error;
+  };
+  const Case cases[] = {
+      {"A:\\..\\SECRET.TXT", DosError::path_not_found},
+      {"A:\\...\\SECRET.TXT", DosError::path_not_found},  // "..." less its end dot
+      {"A:\\.\\INSIDE.TXT", DosError::path_not_found},
+      {"A:\\..", DosError::path_not_found},
+      {"A:\\...", DosError::path_not_found},
+  };
+  for (const Case& c : cases) {
+    std::string got;
+    EXPECT_EQ(read_all(disk, c.name, got), c.open_error) << c.name;
+    EXPECT_EQ(write_file(disk, c.name, "x"), c.open_error) << c.name;
+  }
+  EXPECT_EQ(outer.get("SECRET.TXT"), "outside");
+  EXPECT_EQ(outer.entries(), (std::vector<std::string>{"DRIVE", "SECRET.TXT"}));
+  EXPECT_EQ(outer.entries("DRIVE"), (std::vector<std::string>{"INSIDE.TXT"}));
+}
+
 TEST_F(HostDiskTest, NoSymbolicLinkLeadsOutOfTheDrive) {
   outside.put("SECRET.TXT", "outside");
   a.put("INSIDE.TXT", "inside");
