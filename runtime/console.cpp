@@ -18,6 +18,7 @@ constexpr int kPendingColumn = kScreenColumns + 1;
 // naming the editor keys one is likely to need.
 constexpr std::string_view kKeyLabels =
     "Ins insert  Esc erase  Ctrl+E erase to end  Ctrl+Left/Right word  Ctrl+T labels";
+static_assert(kKeyLabels.size() <= kScreenColumns, "the labels must fit on row 25");
 
 void write_cell(Console& console, int row, int column, std::uint8_t code, std::uint8_t attribute) {
   console.grid.at(row, column) = Cell{code, attribute};

@@ -115,6 +115,30 @@ TEST(BreakStop, AfterTheTypedText) {
   EXPECT_EQ(t.clock.pauses.size(), 1u);
 }
 
+TEST(BreakStop, AfterALineEndingInColumn80OfRow25EveryLineEndScrollsAllRows) {
+  TestRuntime t;
+  Console& con = t.console();
+  set_cursor(con, 1, 1);
+  print_text(con, "top", LineEnd::no);
+  set_cursor(con, 2, 1);
+  print_text(con, "next", LineEnd::no);
+  set_cursor(con, 25, 71);
+  t.feed("0123456789{Ctrl+C}");
+  EXPECT_THROW(enter_line(con, ""), BreakRequested);
+  // "*Break*" follows the pending wrap, so it starts a row of its own.
+  EXPECT_EQ(t.row(24), std::string(70, ' ') + "0123456789");
+  EXPECT_EQ(t.row(25), "*Break*");
+  t.feed("x");
+  EXPECT_EQ(finish_break_stop(t.rt), kExitBreak);
+  EXPECT_EQ(t.row(22), std::string(70, ' ') + "0123456789");
+  EXPECT_EQ(t.row(23), "*Break*");
+  EXPECT_EQ(t.row(24), "Hit any key to return to system");
+  EXPECT_EQ(t.row(25), "");
+  EXPECT_EQ(t.row(1), "") << "three scrolls of all 25 rows took top and next";
+  EXPECT_EQ(con.state.row, 25);
+  EXPECT_EQ(con.state.column, 1);
+}
+
 // A disk whose files can be created and written but not closed: the last
 // buffer finds the disk full.
 struct FullAtClose final : test_support::NoDrives {
