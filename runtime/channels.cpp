@@ -46,8 +46,18 @@ constexpr std::array kOutputOpenErrors{
     OpenErrorRow{DosError::lock_violation, kPermissionDenied},
 };
 
+// A refused close: the file could not take its name. Anything else is
+// taken as the disk's end.
+constexpr std::array kCloseErrors{
+    OpenErrorRow{DosError::path_not_found, kPathNotFound},
+    OpenErrorRow{DosError::file_not_found, kPathNotFound},
+    OpenErrorRow{DosError::access_denied, kPathFileAccessError},
+    OpenErrorRow{DosError::sharing_violation, kPermissionDenied},
+    OpenErrorRow{DosError::lock_violation, kPermissionDenied},
+};
+
 template <std::size_t N>
-int open_error(const std::array<OpenErrorRow, N>& table, DosError e, int otherwise) {
+int refusal_error(const std::array<OpenErrorRow, N>& table, DosError e, int otherwise) {
   for (const OpenErrorRow& row : table) {
     if (row.dos == e) return row.error;
   }
@@ -129,8 +139,8 @@ void open_file(ChannelTable& table, std::string_view name, int channel, ChannelM
                                                 : table.disk.create(full_name, handle);
   if (e != DosError::none) {
     raise_if_disk_fault(e);
-    raise_error(mode == ChannelMode::input ? open_error(kInputOpenErrors, e, kFileNotFound)
-                                           : open_error(kOutputOpenErrors, e, kTooManyFiles));
+    raise_error(mode == ChannelMode::input ? refusal_error(kInputOpenErrors, e, kFileNotFound)
+                                           : refusal_error(kOutputOpenErrors, e, kTooManyFiles));
   }
   ch = FileChannel{};
   ch.open = true;
@@ -164,7 +174,12 @@ void close_file(ChannelTable& table, int channel) {
     return;
   }
   const DosError e = table.disk.close(closing.handle);
-  if (e != DosError::none) raise_transfer_error(e, kDiskFull);
+  if (e != DosError::none) {
+    // The close is where the file takes its name; the host may refuse that
+    // (a file another user owns in a shared folder) or find the folder gone.
+    raise_if_disk_fault(e);
+    raise_error(refusal_error(kCloseErrors, e, kDiskFull));
+  }
 }
 
 void close_all_files(ChannelTable& table) {

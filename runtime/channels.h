@@ -32,7 +32,8 @@ struct ChannelTable {
 // disk fault's error, and then the channel stays closed.
 void open_file(ChannelTable& table, std::string_view name, int channel, ChannelMode mode);
 // Writes what the buffer holds and closes; nothing for a closed channel. The
-// channel is free afterwards even when this raises (61, or a disk fault).
+// channel is free afterwards even when this raises (61; 75 or 76 when the
+// file cannot take its name; or a disk fault).
 void close_file(ChannelTable& table, int channel);
 // Closes every open channel. Raises nothing: it runs at the program's ends,
 // where no handler could take an error; a file that fails to close keeps

@@ -213,6 +213,8 @@ TEST_F(ChannelsTest, AFailedWriteOrCloseKeepsTheOldContents) {
       {"disk full while closing", DiskService::close, 1, DosError::disk_full, false, 61},
       {"write-protected on a block", DiskService::write, 1, DosError::write_protected, true, 70},
       {"device error while closing", DiskService::close, 1, DosError::general_failure, false, 57},
+      {"the name refused at close", DiskService::close, 1, DosError::access_denied, false, 75},
+      {"the folder gone at close", DiskService::close, 1, DosError::path_not_found, false, 76},
   };
   for (const Case& c : cases) {
     ScratchFolder folder;
