@@ -204,9 +204,9 @@ Exit status: 0 when the installation is complete; 4 when it ended but a
 file failed to copy; 5 when it ended before installing anything (no
 VEZOVODA.DAT on drive A, or Q at the open-error screen); the run-time error
 number (1-255) after an untrapped error; 130 after Ctrl+C in line entry; 2
-for bad options; 3 when the response file runs out (or the terminal goes
-away) while a key is awaited, except at "Hit any key", which ends with the
-stop's own status.
+for bad options or no terminal it can drive; 3 when the response file runs
+out (or the terminal goes away) while a key is awaited, except at "Hit any
+key", which ends with the stop's own status.
 )";
 }
 

@@ -5,17 +5,21 @@
 # it in this terminal. Nothing in the repository is touched. Any arguments
 # are passed on to the installer (for example --keys FILE --screen-out FILE).
 set -euo pipefail
+here=$PWD
 cd "$(dirname "$0")/.."
+root=$PWD
 scripts/install-deps.sh
 scripts/build.sh build
 
 machine=$(mktemp -d "${TMPDIR:-/tmp}/vezovoda-demo.XXXXXX")
 mkdir "$machine/A" "$machine/C"
 # -p keeps the files' dates and times, which the installer carries over.
-cp -p examples/master/* "$machine/A/"
+cp -p "$root"/examples/master/* "$machine/A/"
 
 status=0
-build/vezovoda --drive A="$machine/A" --drive C="$machine/C" "$@" || status=$?
+# From where the script was started, so the arguments' file names mean what they say.
+cd "$here"
+"$root/build/vezovoda" --drive A="$machine/A" --drive C="$machine/C" "$@" || status=$?
 
 cat <<END
 

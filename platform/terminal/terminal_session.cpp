@@ -171,7 +171,15 @@ std::unique_ptr<TerminalSession> TerminalSession::start(std::string& error) {
   install(*parts, SIGWINCH, on_resize_signal, SA_RESTART, false);
 
   parts->screen = newterm(nullptr, stdout, stdin);
-  if (parts->screen == nullptr) {
+  // A terminal that cannot place the cursor (TERM=dumb) would show the
+  // screen's texts run together: refused like an unknown one.
+  const bool placeable = parts->screen != nullptr && capability("cup").has_value();
+  if (!placeable) {
+    if (parts->screen != nullptr) {
+      endwin();
+      delscreen(parts->screen);
+      parts->screen = nullptr;
+    }
     const char* term = std::getenv("TERM");
     error = std::string("cannot drive this terminal (TERM=") + (term ? term : "") + ")";
     for (auto& [number, old] : parts->previous) sigaction(number, &old, nullptr);

@@ -208,6 +208,7 @@ struct ExitCase {
   std::vector<std::string> arguments;
   int status;
   const char* shown;  // text the terminal shows at the end
+  std::vector<std::string> environment = {};  // over the usual TERM and LANG
 };
 
 TEST(TerminalExit, WithoutATerminalOrResponseFileItRefusesToStart) {
@@ -231,10 +232,16 @@ TEST(TerminalExit, StatusesOfTheHostsEnds) {
       {"bad response file", {"--keys", folder.str() + "/bad.keys"}, 2, "line 1"},
       {"response file runs out", {"--drive", "A=" + folder.str(), "--keys", folder.str() + "/short.keys"}, 3,
        "no more keys"},
+      // The screen library keeps what it read of a terminal it refuses: its
+      // leak, not the program's, so the leak check is off for this one run.
+      {"a terminal the screen library does not know", {}, 2, "cannot drive this terminal",
+       {"TERM=no-such-term", "ASAN_OPTIONS=detect_leaks=0"}},
+      {"a terminal that cannot place the cursor", {}, 2, "cannot drive this terminal (TERM=dumb)", {"TERM=dumb"}},
   };
   for (const ExitCase& c : cases) {
     RunOptions o;
     o.arguments = c.arguments;
+    o.environment = c.environment;
     PtyTerminal t(o);
     EXPECT_EQ(t.wait_exit(), std::optional<int>(c.status)) << c.what;
     EXPECT_TRUE(t.wait_for_text(c.shown)) << c.what << "\n" << t.dump();
