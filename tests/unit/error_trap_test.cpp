@@ -34,9 +34,23 @@ TEST(ErrorTrap, DisarmingWhileHandlingReportsTheHandledError) {
 }
 
 TEST(RunTimeError, MessagesAndTheUnprintableFallback) {
-  EXPECT_EQ(error_message(5), "Illegal function call");
-  EXPECT_EQ(error_message(75), "Path/File access error");
-  EXPECT_EQ(error_message(76), "Path not found");
-  EXPECT_EQ(error_message(1), "Unprintable error");
-  EXPECT_EQ(error_message(255), "Unprintable error");
+  struct Case {
+    int number;
+    std::string_view message;
+  };
+  // The stop shows these texts as they stand: a slip in one goes unseen elsewhere.
+  const Case cases[] = {
+      {5, "Illegal function call"},  {6, "Overflow"},
+      {52, "Bad file name or number"}, {53, "File not found"},
+      {54, "Bad file mode"},         {55, "File already open"},
+      {57, "Device I/O error"},      {61, "Disk full"},
+      {62, "Input past end of file"}, {64, "Bad file name"},
+      {67, "Too many files"},        {68, "Device unavailable"},
+      {70, "Permission denied"},     {71, "Disk not ready"},
+      {72, "Disk-media error"},      {75, "Path/File access error"},
+      {76, "Path not found"},        {1, "Unprintable error"},
+      {7, "Unprintable error"},      {56, "Unprintable error"},
+      {255, "Unprintable error"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(error_message(c.number), c.message) << c.number;
 }
