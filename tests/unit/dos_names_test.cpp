@@ -33,6 +33,13 @@ TEST(DosNames, CompletesNamesByTheRules) {
       {"a:abcdefgh.ijklm", "A:\\ABCDEFGH.IJK"},
       {"a:\xe9t\x82.dat", "A:\\\xe9T\x82.DAT"},  // only a-z change case
       {"a:", "A:\\"},
+      {"A:\\", "A:\\"},
+      {"\\", "C:\\"},  // the root of the current drive
+      {"a:.", "A:\\"},
+      {"a:file.", "A:\\FILE."},  // the end dot stays; the disk reads it as FILE
+      {"a:abcdefgh.ijk", "A:\\ABCDEFGH.IJK"},
+      {"a:abcdefghi", "A:\\ABCDEFGH.I"},
+      {"com1", "C:\\COM1"},  // no device names: a file like any other
       {"q:\\x", "Q:\\X"},  // an absolute name on a missing drive is the open's problem
   };
   const HostDisk disk = names_disk();
@@ -49,6 +56,9 @@ TEST(DosNames, RefusesBrokenNamesWithTheirErrors) {
   const Case cases[] = {
       {"", 52},
       {"a:\\..", 64},            // above the root
+      {"..", 64},
+      {"a:..\\x", 64},
+      {"a:file..", 64},
       {"a:\\x\\..\\..\\y", 64},
       {"a:*.dat", 64},
       {"a:file?.dat", 64},
