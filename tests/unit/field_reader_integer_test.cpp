@@ -35,6 +35,10 @@ TEST(IntegerField, ValuesAsTheReaderTakesThem) {
       {"no line end after the last", "3\r\n4", {3, 4}},
       {"byte 26 is the end", "5\x1A" "6", {5}},
       {"a lone CR", "5\r6", {5, 6}},
+      {"the end in the spaces after a number", "7   ", {7}},
+      {"the end right after a CR", "7\r", {7}},
+      {"the end right after an LF", "7\n", {7}},
+      {"a space after an LF ends the field", "7\n 8", {7, 8}},
   };
   for (const Case& c : cases) {
     ChannelFile file(c.contents);

@@ -50,6 +50,11 @@ TEST(TextField, FieldsAsTheReaderSplitsThem) {
       {"byte 26 ends the file", "a\r\n\x1A" "b\r\n", {"a"}},
       {"a comma after the spaces makes an empty field", "   ,x", {"", "x"}},
       {"high bytes are kept", "\xB0\xDB\r\n", {"\xB0\xDB"}},
+      {"the end right after a closing quote", "\"q\"", {"q"}},
+      {"the end in the spaces after a quote", "\"q\"   ", {"q"}},
+      {"the end right after a CR", "a\r", {"a"}},
+      {"the end right after an LF", "a\n", {"a"}},
+      {"a CR after the LF of a CR LF ends the next field", "a\r\n\rb", {"a", "", "b"}},
   };
   for (const Case& c : cases) {
     const Fields got = read_all_texts(c.contents);
