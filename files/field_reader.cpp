@@ -90,6 +90,17 @@ Text read_unquoted(ChannelTable& table, int channel, std::uint8_t first) {
   return field.substr(start, end - start);
 }
 
+// The part of a collected integer field that its conversion reads: leading
+// spaces, tabs and LF bytes are ignored, and the number ends at the first
+// tab or LF after them (a space or CR has already ended the field), where
+// numeric_value alone would read on across them.
+std::string_view number_part(std::string_view field) {
+  const std::size_t start = field.find_first_not_of(" \t\n");
+  if (start == std::string_view::npos) return {};
+  field.remove_prefix(start);
+  return field.substr(0, field.find_first_of("\t\n"));
+}
+
 }  // namespace
 
 Text read_text_field(ChannelTable& table, int channel) {
@@ -123,5 +134,5 @@ std::int16_t read_integer_field(ChannelTable& table, int channel) {
     keep(field, *b);
   }
   if (ended_at_space) take_separator(table, channel);
-  return round_to_integer(numeric_value(field));
+  return round_to_integer(numeric_value(number_part(field)));
 }
