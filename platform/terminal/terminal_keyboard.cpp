@@ -37,6 +37,7 @@ int TerminalKeyboard::read_input(int timeout_ms) {
     while (::read(wake_fd_, drain, sizeof drain) > 0) {
     }
     if (on_resize_) on_resize_();
+    redrawn_ = true;
   }
   if ((fds[0].revents & (POLLIN | POLLHUP | POLLERR)) != 0) {
     char bytes[256];
@@ -65,6 +66,9 @@ std::optional<Key> TerminalKeyboard::poll() {
 Key TerminalKeyboard::wait() {
   bool announced = false;
   for (;;) {
+    // A redraw after a resize is output after the marker: announce again so
+    // the marker stays the last thing written while a key is awaited.
+    if (redrawn_) announced = redrawn_ = false;
     decode_ready();
     if (!queue_.empty() && !holding()) {
       Key key = queue_.front();

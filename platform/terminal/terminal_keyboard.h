@@ -43,6 +43,7 @@ class TerminalKeyboard final : public Keyboard {
   std::deque<Key> queue_;             // keys decoded and not yet taken
   bool closed_ = false;               // the input has ended; no key can come
   bool announce_waits_;               // write the key-wait marker before blocking
+  bool redrawn_ = false;              // a resize redrew the screen since the last marker
 };
 
 // Milliseconds on a clock that only goes forward.

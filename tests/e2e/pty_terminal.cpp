@@ -168,6 +168,10 @@ void PtyTerminal::send_esc() {
 }
 
 void PtyTerminal::type(std::string_view bytes, Deadline deadline) {
+  // Counting from a marker still on its way would take it for the answer to
+  // these keys: first let the program reach its key wait (its marker is then
+  // the last thing it wrote), unless it is not waiting for a key at all.
+  wait_for([&] { return at_key_wait(); }, std::min<Deadline>(deadline, 2s));
   const int before = key_waits_;
   send(bytes);
   wait_for_key_waits(before, deadline);
@@ -255,6 +259,11 @@ bool PtyTerminal::wait_for_text(std::string_view text, Deadline deadline) {
         return false;
       },
       deadline);
+}
+
+bool PtyTerminal::at_key_wait() const {
+  return raw_.size() >= kKeyWaitMarker.size() &&
+         std::string_view(raw_).substr(raw_.size() - kKeyWaitMarker.size()) == kKeyWaitMarker;
 }
 
 bool PtyTerminal::wait_for_key_waits(int count, Deadline deadline) {

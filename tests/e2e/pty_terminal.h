@@ -92,6 +92,8 @@ class PtyTerminal {
   bool wait_for_text(std::string_view text, Deadline deadline = kDefaultDeadline);
   // Until the program has blocked for a key more than `count` times in all.
   bool wait_for_key_waits(int count, Deadline deadline = kDefaultDeadline);
+  // The program waits for a key: the marker is the last thing it wrote.
+  bool at_key_wait() const;
   // Until nothing has come for `quiet`.
   void wait_settled(Deadline quiet = 200ms, Deadline deadline = kDefaultDeadline);
   // The exit status once the program has ended (128 + n for signal n).
