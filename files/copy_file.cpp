@@ -21,14 +21,14 @@ std::array<std::uint8_t, kBlockSize> copy_buffer;
 DosFileTime kept_time;
 
 // The name up to its first NUL, completed by the name rules; nothing when
-// the rules refuse it. A drive that does not exist is a disk fault and raises.
+// the rules refuse it (a relative name on a drive that does not exist
+// included: DOS refuses that open like any other).
 std::optional<Text> complete_copy_name(std::string_view name, const DosDisk& disk) {
   const std::size_t nul = name.find('\0');
   if (nul != std::string_view::npos) name = name.substr(0, nul);
   try {
     return complete_file_name(name, disk);
-  } catch (const RunTimeError& e) {
-    if (e.number == disk_fault_error(DosError::invalid_drive)) throw;
+  } catch (const RunTimeError&) {
     return std::nullopt;
   }
 }

@@ -29,11 +29,12 @@ enum class DosError : std::uint8_t {
 };
 
 // True for the errors that are a fault of the disk itself rather than a
-// refusal of the request; those become run-time errors at once.
+// refusal of the request; those become run-time errors at once. A drive
+// letter that names no drive is a refusal, as DOS answers it (error 15):
+// a copy to it fails and is reported like any other failed copy.
 constexpr bool is_disk_fault(DosError e) {
   return e == DosError::write_protected || e == DosError::drive_not_ready ||
-         e == DosError::media_error || e == DosError::general_failure ||
-         e == DosError::invalid_drive;
+         e == DosError::media_error || e == DosError::general_failure;
 }
 
 using DosHandle = int;

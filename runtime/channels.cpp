@@ -20,6 +20,7 @@ constexpr int kDeviceIoError = 57;
 constexpr int kDiskFull = 61;
 constexpr int kInputPastEnd = 62;
 constexpr int kTooManyFiles = 67;
+constexpr int kDeviceUnavailable = 68;
 constexpr int kPermissionDenied = 70;
 constexpr int kPathFileAccessError = 75;
 constexpr int kPathNotFound = 76;
@@ -33,12 +34,14 @@ struct OpenErrorRow {
 // A refused open, for each mode; what the table does not name gives the
 // mode's catch-all (53 for input, 67 for output).
 constexpr std::array kInputOpenErrors{
+    OpenErrorRow{DosError::invalid_drive, kDeviceUnavailable},
     OpenErrorRow{DosError::path_not_found, kPathNotFound},
     OpenErrorRow{DosError::access_denied, kPathFileAccessError},
     OpenErrorRow{DosError::sharing_violation, kPermissionDenied},
     OpenErrorRow{DosError::lock_violation, kPermissionDenied},
 };
 constexpr std::array kOutputOpenErrors{
+    OpenErrorRow{DosError::invalid_drive, kDeviceUnavailable},
     OpenErrorRow{DosError::path_not_found, kPathNotFound},
     OpenErrorRow{DosError::directory_full, kTooManyFiles},
     OpenErrorRow{DosError::access_denied, kPathFileAccessError},

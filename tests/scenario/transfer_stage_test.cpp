@@ -336,6 +336,8 @@ TEST_F(TransferTest, FaultsStopTheStageWhereTheyHappen) {
       {"no diskette in the destination", empty_drive_b(), "B", "B:\\", 71, installed, false},
       // Every copy fails, then the read-back cannot find the folder.
       {"missing destination folder", Mounts{}, "C", "C:\\NODIR\\", 76, installed, false},
+      // A drive letter that names no drive: every copy fails, then the read-back.
+      {"destination drive that does not exist", Mounts{}, "E", "E:\\", 68, installed, false},
       // The installed record's copy found no room: the read-back finds no file.
       {"full destination for the record", full_for("C:\\VEZOVODA.DAT"), "C", "C:\\", 53, installed,
        false},

@@ -64,6 +64,7 @@ TEST_F(ChannelsTest, OpenRefusalsRaiseTheirErrorsAndLeaveTheChannelClosed) {
       {"c:file.dat", 1, ChannelMode::output, 71},
       {"d:file.dat", 1, ChannelMode::input, 68},   // no such drive
       {"d:\\file.dat", 1, ChannelMode::input, 68},
+      {"d:\\file.dat", 1, ChannelMode::output, 68},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(error_of([&] { open_file(table, c.name, c.channel, c.mode); }), c.error)

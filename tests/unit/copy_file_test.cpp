@@ -154,10 +154,6 @@ TEST_F(CopyFileTest, FaultsOfTheDiskRaiseTheirErrorsInsteadOfAResult) {
        DosError::none, 71},
       {"write-protected destination", "A:vorla.exe", "D:\\VORLA.EXE", DiskService::count_,
        DosError::none, 70},
-      {"destination drive missing", "A:vorla.exe", "E:\\VORLA.EXE", DiskService::count_,
-       DosError::none, 68},
-      {"relative name on a missing drive", "A:vorla.exe", "E:vorla.exe", DiskService::count_,
-       DosError::none, 68},
       {"unreadable media", "A:vorla.exe", "C:\\VORLA.EXE", DiskService::read, DosError::media_error,
        72},
       {"device error on a write", "A:vorla.exe", "C:\\VORLA.EXE", DiskService::write,
@@ -173,6 +169,34 @@ TEST_F(CopyFileTest, FaultsOfTheDiskRaiseTheirErrorsInsteadOfAResult) {
     EXPECT_EQ(disk.open_handles(), 0) << k.what;
     EXPECT_EQ(c.get("VORLA.EXE"), "old") << k.what;
     EXPECT_EQ(c.entries(), (std::vector<std::string>{"VORLA.EXE"})) << k.what;
+  }
+}
+
+// A drive letter that names no drive is refused like a missing folder, not a
+// fault: the copy fails with a result and the next file can be tried.
+TEST_F(CopyFileTest, ADriveThatDoesNotExistIsAFailedCopy) {
+  a.put("VORLA.EXE", pattern(100));
+  c.put("VORLA.EXE", "old");
+  struct Case {
+    const char* what;
+    std::string source;
+    std::string dest;
+    std::int16_t want;
+  };
+  const Case cases[] = {
+      {"destination drive missing", "A:vorla.exe", "E:\\VORLA.EXE", -1},
+      {"relative destination on a missing drive", "A:vorla.exe", "E:vorla.exe", -1},
+      {"source drive missing", "E:\\VORLA.EXE", "C:\\VORLA.EXE",
+       static_cast<std::int16_t>(DosError::invalid_drive)},
+      {"relative source on a missing drive", "E:vorla.exe", "C:\\VORLA.EXE",
+       static_cast<std::int16_t>(DosError::path_not_found)},
+  };
+  for (const Case& k : cases) {
+    std::int16_t result = 99;
+    EXPECT_EQ(error_of([&] { CopyFile(k.source, k.dest, result, runtime.rt); }), 0) << k.what;
+    EXPECT_EQ(result, k.want) << k.what;
+    EXPECT_EQ(disk.open_handles(), 0) << k.what;
+    EXPECT_EQ(c.get("VORLA.EXE"), "old") << k.what;
   }
 }
 
