@@ -12,21 +12,27 @@ scripts/install-deps.sh
 scripts/build.sh build
 
 machine=$(mktemp -d "${TMPDIR:-/tmp}/vezovoda-demo.XXXXXX")
-mkdir "$machine/A" "$machine/C"
+# Every drive the dialogue offers exists: B an empty diskette, C and D empty
+# hard disks, C with a folder VORLA to install into (the installer makes no
+# folders: a directory it is given must exist).
+mkdir "$machine/A" "$machine/B" "$machine/C" "$machine/C/VORLA" "$machine/D"
 # -p keeps the files' dates and times, which the installer carries over.
 cp -p "$root"/examples/master/* "$machine/A/"
 
 status=0
 # From where the script was started, so the arguments' file names mean what they say.
 cd "$here"
-"$root/build/vezovoda" --drive A="$machine/A" --drive C="$machine/C" "$@" || status=$?
+"$root/build/vezovoda" --drive A="$machine/A" --drive B="$machine/B" --drive C="$machine/C" \
+  --drive D="$machine/D" "$@" || status=$?
 
 cat <<END
 
 The installer ended with exit status $status.
 The scratch machine is in $machine:
   drive A (the master copy): $machine/A
-  drive C (the hard disk):   $machine/C
+  drive B (a diskette):      $machine/B
+  drive C (a hard disk):     $machine/C (with the folder VORLA)
+  drive D (a hard disk):     $machine/D
 Look at the files there, run this script again for a fresh machine, or
 remove the folder when you are done: rm -r $machine
 END
