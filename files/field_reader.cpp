@@ -48,6 +48,18 @@ void take_separator(ChannelTable& table, int channel) {
   unread_byte(table, channel);
 }
 
+// A CR met while collecting a field: one right after an LF (an LF CR line
+// end) is dropped and the field goes on; any other ends the field, with the
+// LF directly after it consumed.
+bool cr_ends_field(ChannelTable& table, int channel, bool& after_lf) {
+  if (after_lf) {
+    after_lf = false;
+    return false;
+  }
+  take_lf_after_cr(table, channel);
+  return true;
+}
+
 Text read_quoted(ChannelTable& table, int channel) {
   Text field;
   for (;;) {
@@ -67,13 +79,8 @@ Text read_unquoted(ChannelTable& table, int channel, std::uint8_t first) {
     if (*b == kNul) continue;  // dropped as if it were not there
     if (*b == kComma) break;
     if (*b == kCr) {
-      // A CR of an LF CR line end is dropped, it does not end the field.
-      if (after_lf) {
-        after_lf = false;
-        continue;
-      }
-      take_lf_after_cr(table, channel);
-      break;
+      if (cr_ends_field(table, channel, after_lf)) break;
+      continue;
     }
     if (*b == kLf) {
       after_lf = true;
@@ -122,12 +129,8 @@ std::int16_t read_integer_field(ChannelTable& table, int channel) {
     }
     if (*b == kComma) break;
     if (*b == kCr) {
-      if (after_lf) {
-        after_lf = false;
-        continue;
-      }
-      take_lf_after_cr(table, channel);
-      break;
+      if (cr_ends_field(table, channel, after_lf)) break;
+      continue;
     }
     // LF bytes stay in the field here; the conversion skips them.
     after_lf = *b == kLf;
