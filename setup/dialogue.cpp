@@ -56,3 +56,5 @@ void apply_default_scheme(SetupState& s) {
   s.scheme_text_color = scheme.text;
   s.frame_exit_color = scheme.exit;
 }
+
+Text color_monitor_flag(const SetupState& s) { return Text(1, s.display_type == 1 ? 'Y' : 'N'); }

@@ -13,5 +13,7 @@ void wait_for_key(Runtime& rt, Text& field);
 void upcase_answer(Text& field);
 // blank_line at row 12, column 6, with a line end: columns 6-73 blank.
 void clear_message_line(SetupState& s, Runtime& rt);
+// The colour-monitor flag the answer at the start decides: "Y" or "N".
+Text color_monitor_flag(const SetupState& s);
 // The five scheme fields from display_type.
 void apply_default_scheme(SetupState& s);

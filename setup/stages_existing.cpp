@@ -15,9 +15,15 @@ namespace {
 
 constexpr int kChannel = 1;
 
-// Arms the trap with the open-error screen as its handler.
-void arm_open_error_screen(Runtime& rt) {
+// Opens an installed file on channel 1 with only the open guarded: a failed
+// open goes to the open-error screen, which reads the label and the code.
+void open_installed_file(SetupState& s, Runtime& rt, std::string_view name, std::string_view label,
+                         std::int16_t code) {
   arm_error_trap(rt.trap, static_cast<int>(Stage::show_open_error_screen));
+  s.file_label = Text(label);
+  s.file_code = code;
+  open_file(rt.channels, s.install_path + Text(name), kChannel, ChannelMode::input);
+  disarm_error_trap(rt.trap);
 }
 
 }  // namespace
@@ -72,12 +78,8 @@ Stage ask_existing_directory(SetupState& s, Runtime& rt) {
 }
 
 Stage read_installed_data(SetupState& s, Runtime& rt) {
-  arm_open_error_screen(rt);
-  s.file_label = "vorla data";
-  s.file_code = 1;
-  open_file(rt.channels, s.install_path + "vorla.dat", kChannel, ChannelMode::input);
-  // Only the open is guarded: a file that opens but cannot be read stops the program.
-  disarm_error_trap(rt.trap);
+  // A file that opens but cannot be read stops the program.
+  open_installed_file(s, rt, "vorla.dat", "vorla data", 1);
   read_data_file(s, rt);
   return Stage::read_installed_configuration;
 }
@@ -85,14 +87,10 @@ Stage read_installed_data(SetupState& s, Runtime& rt) {
 Stage read_installed_configuration(SetupState& s, Runtime& rt) {
   // Closes the data file; after a retry from the open-error screen nothing is open.
   close_file(rt.channels, kChannel);
-  arm_open_error_screen(rt);
-  s.file_label = "configuration";
-  s.file_code = 2;
-  open_file(rt.channels, s.install_path + "vezovoda.dat", kChannel, ChannelMode::input);
-  disarm_error_trap(rt.trap);
+  open_installed_file(s, rt, "vezovoda.dat", "configuration", 2);
   read_config_record(s, rt);
   // The installed flag is not trusted: the answer given at the start decides.
-  s.monitor_answer = s.display_type == 1 ? "Y" : "N";
+  s.monitor_answer = color_monitor_flag(s);
   return Stage::start_color_selection;
 }
 

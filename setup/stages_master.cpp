@@ -20,7 +20,7 @@ Stage load_master_configuration(SetupState& s, Runtime& rt) {
   s.border_color = s.scheme_background;
   draw_framed_screen(s, rt);
   // The flag read from the file is not trusted; the answer given at the start decides.
-  s.monitor_answer = Text(1, s.display_type == 1 ? 'Y' : 'N');
+  s.monitor_answer = color_monitor_flag(s);
   return Stage::ask_existing_copy;
 }
 

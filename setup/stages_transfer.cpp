@@ -8,6 +8,7 @@
 #include "files/config_record.h"
 #include "screen/framed_screen.h"
 #include "setup/copy_list.h"
+#include "setup/dialogue.h"
 #include "setup/stages.h"
 
 namespace {
@@ -29,7 +30,7 @@ constexpr std::array kCompletionMessage{
 void write_installed_record(SetupState& s, Runtime& rt) {
   open_file(rt.channels, "a:vezovoda.dat", kChannel, ChannelMode::output);
   s.state_letter = "C";
-  s.monitor_answer = s.display_type == 1 ? "Y" : "N";
+  s.monitor_answer = color_monitor_flag(s);
   write_config_record(s, rt);
 }
 
