@@ -203,6 +203,34 @@ TEST_F(TerminalTest, TheCursorHidesOutsideLineEntryAndTheChosenColourBlinks) {
   EXPECT_FALSE(t->cell(kQuestionRow, 59).blink) << "only the block blinks";
 }
 
+TEST_F(TerminalTest, TheNumericKeypadTypesColourNumbersAndEnter) {
+  // The keypad in keypad-transmit mode, as xterm and tmux send it.
+  constexpr std::string_view kKeypadEnter = "\x1bOM";
+  constexpr std::string_view kKeypadDigit[] = {"\x1bOp", "\x1bOq", "\x1bOr", "\x1bOs", "\x1bOt",
+                                               "\x1bOu", "\x1bOv", "\x1bOw", "\x1bOx", "\x1bOy"};
+  auto t = start();
+  t->type("y");
+  t->type(kKeypadEnter);
+  for (std::string_view k : {"n", "\r", "c", "\r"}) t->type(k);
+  ASSERT_TRUE(t->wait_for_text("foreground")) << t->dump();
+  t->type(kKeypadDigit[2]);
+  ASSERT_TRUE(t->wait_for([&] { return t->cursor().visible; }));
+  const e2e::CursorState after_digit = t->cursor();
+  EXPECT_EQ(t->text_at(after_digit.row, after_digit.column - 1, 1), "2") << "echoed as the digit\n" << t->dump();
+  t->type(kKeypadEnter);
+  for (int digit : {4, 3}) {
+    t->type(kKeypadDigit[digit]);
+    t->type(kKeypadEnter);
+  }
+  t->type(kKeypadDigit[1]);
+  t->type(kKeypadDigit[2]);
+  t->type(kKeypadEnter);
+  ASSERT_TRUE(t->wait_for_text("Are the selected colors okay")) << t->dump();
+  const e2e::ScreenCell block = t->cell(kQuestionRow, 60);
+  EXPECT_TRUE(block.blink) << t->dump();
+  EXPECT_EQ(block.foreground, 2) << "the accent colour typed on the keypad as 1, 2";
+}
+
 struct ExitCase {
   const char* what;
   std::vector<std::string> arguments;
