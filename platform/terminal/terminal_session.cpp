@@ -210,6 +210,9 @@ std::unique_ptr<TerminalSession> TerminalSession::start(std::string& error) {
     tcsetattr(STDIN_FILENO, TCSANOW, &modes);
     def_prog_mode();
   }
+  // Keys typed before this point went through the driver's line mode.
+  int typed_ahead = 0;
+  if (ioctl(STDIN_FILENO, FIONREAD, &typed_ahead) != 0 || typed_ahead < 0) typed_ahead = 0;
 
   build_restore_bytes();
   for (int s : kEndingSignals) install(*parts, s, on_ending_signal, SA_RESETHAND, false);
@@ -231,6 +234,7 @@ std::unique_ptr<TerminalSession> TerminalSession::start(std::string& error) {
     }
   }, announce_key_waits());
   parts->keyboard->hold_keys_while([display] { return !display->fits(); });
+  parts->keyboard->take_typed_ahead(static_cast<std::size_t>(typed_ahead));
   return std::unique_ptr<TerminalSession>(new TerminalSession(std::move(parts)));
 }
 

@@ -231,6 +231,18 @@ TEST_F(TerminalTest, TheNumericKeypadTypesColourNumbersAndEnter) {
   EXPECT_EQ(block.foreground, 2) << "the accent colour typed on the keypad as 1, 2";
 }
 
+TEST_F(TerminalTest, KeysTypedBeforeTheProgramStartedAnswerItsQuestions) {
+  // Typed at the shell's line mode, whose driver delivers each Enter as LF.
+  RunOptions o = machine.options();
+  o.typed_before_start = "y\rn\r";
+  PtyTerminal t(o);
+  ASSERT_TRUE(t.wait_for_text("Which drive")) << "both answers taken, each ended by its Enter\n" << t.dump();
+  t.type("c");
+  ASSERT_TRUE(t.wait_for_text("In which directory")) << t.dump();
+  t.type("ab\n");  // typed now: LF is Ctrl+Enter again, which the editor ignores
+  EXPECT_EQ(t.text_at(kQuestionRow, 58, 3), "ab ") << t.dump();
+}
+
 struct ExitCase {
   const char* what;
   std::vector<std::string> arguments;
