@@ -133,7 +133,9 @@ void TerminalDisplay::send_shape() {
   const char* code = tiparm(shape_code_, shape_wanted_);
   if (code == nullptr) return;
   const std::size_t length = std::strlen(code);
-  if (::write(STDOUT_FILENO, code, length) == static_cast<ssize_t>(length)) shape_sent_ = shape_wanted_;
+  if (::write(STDOUT_FILENO, code, length) != static_cast<ssize_t>(length)) return;
+  if (shape_sent_ < 0 && on_first_shape_) on_first_shape_();
+  shape_sent_ = shape_wanted_;
 }
 
 void TerminalDisplay::show(const CellGrid& grid, std::uint8_t border, const CursorView& cursor) {

@@ -4,9 +4,12 @@
 
 #include <sys/wait.h>
 
+#include <algorithm>
+#include <cctype>
 #include <csignal>
 #include <cstdlib>
 #include <string>
+#include <vector>
 
 #include "e2e/pty_terminal.h"
 #include "support/scratch_folder.h"
@@ -296,6 +299,60 @@ TEST_F(TerminalTest, SigtermGivesTheTerminalBackBeforeTheEnd) {
   EXPECT_TRUE(t->cursor().visible);
   EXPECT_EQ(t->cursor().shape, kShapeBlock) << "the terminal's own cursor shape again";
   EXPECT_TRUE(t->line_mode());
+}
+
+// The cursor shapes the program set (DECSCUSR, CSI n SP q), in order.
+std::vector<std::string> cursor_shape_codes(const std::string& raw) {
+  std::vector<std::string> codes;
+  for (std::size_t at = raw.find("\x1b["); at != std::string::npos; at = raw.find("\x1b[", at + 1)) {
+    std::size_t end = at + 2;
+    while (end < raw.size() && std::isdigit(static_cast<unsigned char>(raw[end]))) ++end;
+    if (raw.compare(end, 2, " q") == 0) codes.push_back(raw.substr(at + 2, end - at - 2));
+  }
+  return codes;
+}
+
+TEST_F(TerminalTest, TheCursorShapeIsGivenBackAsFoundOnlyWhereItWasChanged) {
+  struct Case {
+    const char* what;
+    int rows;
+    std::string term;
+    bool break_stop;        // ends by Ctrl+C and a key; else by SIGTERM
+    bool shape_set;         // the program sets the shape, so it must end with shape 0
+  };
+  const Case cases[] = {
+      {"line entry sets the shape; the break stop ends", 25, "xterm-256color", true, true},
+      {"line entry sets the shape; SIGTERM ends", 25, "xterm-256color", false, true},
+      {"too small from the start: no cursor shown, none set", 20, "xterm-256color", false, false},
+      {"a terminal without Ss", 25, "vt220", true, false},
+  };
+  for (const Case& c : cases) {
+    RunOptions o = machine.options(c.rows);
+    o.environment = {"TERM=" + c.term};
+    PtyTerminal t(o);
+    ASSERT_TRUE(t.wait_for_text(c.rows < 25 ? "80 columns" : "Do you have")) << c.what << "\n" << t.dump();
+    if (c.break_stop) {
+      t.type("ab");
+      t.send(keys::kCtrlC);
+      ASSERT_TRUE(t.wait_for_text("Hit any key")) << c.what << "\n" << t.dump();
+      t.wait_for_key_waits(t.key_waits());
+      t.send("x");
+    } else {
+      t.send_signal(SIGTERM);
+    }
+    ASSERT_TRUE(t.wait_exit().has_value()) << c.what;
+    const std::vector<std::string> codes = cursor_shape_codes(t.raw_output());
+    std::string all;
+    for (const std::string& code : codes) all += "[" + code + "]";
+    if (c.shape_set) {
+      ASSERT_GE(codes.size(), 2u) << c.what << ": " << all;
+      EXPECT_EQ(codes.back(), "0") << c.what << ": the user's own shape last, " << all;
+      EXPECT_EQ(std::count(codes.begin(), codes.end(), "0"), 1) << c.what << ": " << all;
+    } else {
+      EXPECT_TRUE(codes.empty()) << c.what << ": nothing to give back, " << all;
+    }
+    EXPECT_EQ(std::count(codes.begin(), codes.end(), "2"), 0) << c.what << ": no steady block, " << all;
+  }
 }
 
 TEST_F(TerminalTest, AFatalSignalDoesNotLeaveTheTerminalRaw) {
