@@ -177,6 +177,21 @@ TEST_F(TerminalTest, ATooSmallTerminalShowsANoticeAndTheScreenComesBack) {
       << "the dialogue goes on\n" << t->dump();
 }
 
+TEST_F(TerminalTest, TheTooSmallNoticeIsWrappedToTheTerminal) {
+  auto t = start();
+  t->resize(5, 20);
+  ASSERT_TRUE(t->wait_for([&] {
+    return t->row_text(2) == "  Please make the   " && t->row_text(3) == "terminal at least 80" &&
+           t->row_text(4) == "columns by 25 rows. ";
+  })) << "three lines, each centred, the block too\n" << t->dump();
+  t->wait_settled();
+  EXPECT_EQ(t->row_text(1) + t->row_text(5), std::string(40, ' ')) << t->dump();
+  t->resize(1, 1);
+  ASSERT_TRUE(t->wait_for([&] { return t->row_text(1) == "P"; })) << "what fits\n" << t->dump();
+  t->resize(25, 80);
+  EXPECT_TRUE(t->wait_for_text(kQuestion)) << t->dump();
+}
+
 TEST_F(TerminalTest, ALargerTerminalCentresTheScreenInTheBorderColour) {
   auto t = start(30, 100);
   // 80x25 centred in 100x30: rows 3-27, columns 11-90.
