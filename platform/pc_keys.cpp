@@ -149,6 +149,27 @@ constexpr std::array kNamedKeys{
     NamedKey{"Ctrl+X", Key{24, 0}, "", ""},
     NamedKey{"Ctrl+Y", Key{25, 0}, "", ""},
     NamedKey{"Ctrl+Z", Key{26, 0}, "", ""},
+    // The numeric keypad in keypad-transmit mode, taken as the PC gives it
+    // with NumLock on: the digits and operators are characters, Enter is Enter.
+    // terminfo names the corner and centre keys and, as extensions, the rest.
+    NamedKey{"KP0", Key{'0', 0}, "kpZRO", "\033Op"},
+    NamedKey{"KP1", Key{'1', 0}, "kc1", "\033Oq"},
+    NamedKey{"KP2", Key{'2', 0}, "", "\033Or"},
+    NamedKey{"KP3", Key{'3', 0}, "kc3", "\033Os"},
+    NamedKey{"KP4", Key{'4', 0}, "", "\033Ot"},
+    NamedKey{"KP5", Key{'5', 0}, "kb2", "\033Ou"},
+    NamedKey{"KP6", Key{'6', 0}, "", "\033Ov"},
+    NamedKey{"KP7", Key{'7', 0}, "ka1", "\033Ow"},
+    NamedKey{"KP8", Key{'8', 0}, "", "\033Ox"},
+    NamedKey{"KP9", Key{'9', 0}, "ka3", "\033Oy"},
+    NamedKey{"KP+", Key{'+', 0}, "kpADD", "\033Ok"},
+    NamedKey{"KP-", Key{'-', 0}, "kpSUB", "\033Om"},
+    NamedKey{"KP*", Key{'*', 0}, "kpMUL", "\033Oj"},
+    NamedKey{"KP/", Key{'/', 0}, "kpDIV", "\033Oo"},
+    NamedKey{"KP.", Key{'.', 0}, "kpDOT", "\033On"},
+    NamedKey{"KP,", Key{',', 0}, "kpCMA", "\033Ol"},
+    NamedKey{"KP=", Key{'=', 0}, "", "\033OX"},
+    NamedKey{"KPEnter", Key{13, 0}, "kent", "\033OM"},
     // The other Ctrl keys
     NamedKey{"Ctrl+2", Key{0, 3}, "", ""},
     NamedKey{"Ctrl+\\", Key{28, 0}, "", ""},

@@ -9,7 +9,9 @@
 //     Home, End, PgUp, PgDn, Up, Down, Left, Right, F1-F12, Shift+F1,
 //     Ctrl+F1, Alt+F1 (to F12), Ctrl+Left, Ctrl+Right, Ctrl+Home, Ctrl+End,
 //     Ctrl+PgUp, Ctrl+PgDn, Shift+Tab, Alt+A-Z, Alt+0-9, Ctrl+A-Z, Ctrl+2,
-//     Ctrl+\, Ctrl+], Ctrl+Enter, Ctrl+Break. Names ignore case.
+//     Ctrl+\, Ctrl+], Ctrl+Enter, Ctrl+Break, and the keypad's KP0-KP9, KP+,
+//     KP-, KP*, KP/, KP., KP, and KP= (their characters) and KPEnter (Enter).
+//     Names ignore case.
 //     {Scan N} is the extended key with scan code N (0-255) for keys without
 //     a name.
 //   - {{ and }} are a literal { and }.

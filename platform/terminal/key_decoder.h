@@ -9,7 +9,9 @@
 //   rest; the whole sequence is one key.
 // - ESC followed, in the same burst, by a complete key that is not a sequence
 //   of the table is Alt with that key (Alt+letter, Alt+digit, Alt+F1...).
-//   The same key arriving in a later burst is Esc and then the key.
+//   The same key arriving in a later burst is Esc and then the key. So a
+//   keypad key cut by the delay after ESC O is Alt+O (what Alt+Shift+O
+//   sends) and then the rest as typed; cut after ESC, Esc and the letters.
 // - Any other CSI or SS3 sequence is swallowed whole, so a key this table
 //   does not know never types its bytes into a line.
 

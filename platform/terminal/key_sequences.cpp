@@ -4,12 +4,13 @@
 
 namespace {
 
-// "\033[A" <-> "\033OA": the two forms of the cursor and keypad keys, which a
-// terminal sends depending on its keypad mode.
+// "\033[A" <-> "\033OA": the two forms of the cursor and function keys, which
+// a terminal sends depending on its keypad mode. The keypad's own keys have
+// only the SS3 form: keypad Enter's twin would be CSI M, a mouse report.
 std::optional<std::string> other_cursor_form(const std::string& s) {
   if (s.size() != 3 || s[0] != '\x1b') return std::nullopt;
   const char final = s[2];
-  if (!(final >= 'A' && final <= 'Z')) return std::nullopt;
+  if (!(final >= 'A' && final <= 'Z') || final == 'M' || final == 'X') return std::nullopt;
   if (s[1] == '[') return std::string("\x1bO") + final;
   if (s[1] == 'O') return std::string("\x1b[") + final;
   return std::nullopt;

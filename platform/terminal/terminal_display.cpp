@@ -17,6 +17,7 @@
 #include "platform/cp437.h"
 #include "platform/terminal/cell_style.h"
 #include "platform/terminal/glyphs.h"
+#include "platform/terminal/notice_layout.h"
 
 namespace {
 
@@ -93,10 +94,9 @@ void TerminalDisplay::draw_margin() {
 
 void TerminalDisplay::draw_notice() {
   erase();
-  const int width = static_cast<int>(kTooSmall.size());
-  const int y = rows_ / 2;
-  const int x = std::max(0, (columns_ - width) / 2);
-  mvaddnstr(y, x, kTooSmall.data(), std::min(width, columns_));
+  for (const NoticeLine& line : layout_notice(kTooSmall, rows_, columns_)) {
+    mvaddnstr(line.row, line.column, line.text.data(), static_cast<int>(line.text.size()));
+  }
 }
 
 void TerminalDisplay::draw_everything() {
@@ -133,7 +133,9 @@ void TerminalDisplay::send_shape() {
   const char* code = tiparm(shape_code_, shape_wanted_);
   if (code == nullptr) return;
   const std::size_t length = std::strlen(code);
-  if (::write(STDOUT_FILENO, code, length) == static_cast<ssize_t>(length)) shape_sent_ = shape_wanted_;
+  if (::write(STDOUT_FILENO, code, length) != static_cast<ssize_t>(length)) return;
+  if (shape_sent_ < 0 && on_first_shape_) on_first_shape_();
+  shape_sent_ = shape_wanted_;
 }
 
 void TerminalDisplay::show(const CellGrid& grid, std::uint8_t border, const CursorView& cursor) {

@@ -4,6 +4,7 @@
 // Needs the screen library started (TerminalSession does that).
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <utility>
 
@@ -27,6 +28,11 @@ class TerminalDisplay final : public Display {
   const CursorView& cursor() const { return cursor_; }
   // The terminal is large enough for the 80x25 screen (else the notice shows).
   bool fits() const;
+  // The cursor's shape has been set, so it is to be given back at the end.
+  bool shape_changed() const { return shape_sent_ >= 0; }
+  // Called once, when the shape is first set: an ending signal's handler,
+  // which cannot ask, then knows to give it back.
+  void on_first_shape_change(std::function<void()> callback) { on_first_shape_ = std::move(callback); }
 
  private:
   void draw_everything();
@@ -50,5 +56,6 @@ class TerminalDisplay final : public Display {
   CursorView cursor_;            // the cursor last given
   int shape_wanted_ = -1;        // DECSCUSR shape for the cursor now; -1: none yet
   int shape_sent_ = -1;          // DECSCUSR shape last sent
+  std::function<void()> on_first_shape_;        // told when the shape is first set; may be null
   std::map<std::pair<int, int>, short> pairs_;  // (fg, bg) terminal colours -> pair
 };

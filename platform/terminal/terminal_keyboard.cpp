@@ -43,6 +43,9 @@ int TerminalKeyboard::read_input(int timeout_ms) {
     char bytes[256];
     const ssize_t n = ::read(input_fd_, bytes, sizeof bytes);
     if (n > 0) {
+      const std::size_t ahead = std::min(typed_ahead_, static_cast<std::size_t>(n));
+      std::replace(bytes, bytes + ahead, '\n', '\r');
+      typed_ahead_ -= ahead;
       decoder_.feed(std::string_view(bytes, static_cast<std::size_t>(n)), steady_now_ms());
       return static_cast<int>(n);
     }

@@ -22,6 +22,10 @@ class TerminalKeyboard final : public Keyboard {
   // out: nobody answers a question they cannot see. They come once it is seen.
   void hold_keys_while(std::function<bool()> screen_hidden);
 
+  // The next `bytes` bytes came before the terminal was raw: its driver made
+  // Enter into LF there, so among them CR and LF are both Enter.
+  void take_typed_ahead(std::size_t bytes) { typed_ahead_ = bytes; }
+
   std::optional<Key> poll() override;
   // Throws KeyboardClosed when the terminal hangs up or its input ends.
   Key wait() override;
@@ -44,6 +48,7 @@ class TerminalKeyboard final : public Keyboard {
   bool closed_ = false;               // the input has ended; no key can come
   bool announce_waits_;               // write the key-wait marker before blocking
   bool redrawn_ = false;              // a resize redrew the screen since the last marker
+  std::size_t typed_ahead_ = 0;       // bytes still to read that were typed before raw mode
 };
 
 // Milliseconds on a clock that only goes forward.

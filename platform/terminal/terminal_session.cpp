@@ -36,6 +36,9 @@ termios g_shell_termios{};      // the terminal's modes before the program
 bool g_have_shell_termios = false;
 char g_restore[1024];           // bytes that give the terminal back its modes
 std::size_t g_restore_length = 0;
+char g_shape_restore[64];       // bytes that give the cursor back the user's shape
+std::size_t g_shape_restore_length = 0;
+volatile std::sig_atomic_t g_shape_changed = 0;  // the program has set the cursor's shape
 
 // Ends with the process; a handler returns to the default, so the signal
 // then takes its ordinary course (and exit status).
@@ -51,6 +54,7 @@ void on_resize_signal(int) {
 
 void on_ending_signal(int signal_number) {
   [[maybe_unused]] ssize_t n = write(STDOUT_FILENO, g_restore, g_restore_length);
+  if (g_shape_changed != 0) n = write(STDOUT_FILENO, g_shape_restore, g_shape_restore_length);
   if (g_have_shell_termios) tcsetattr(STDIN_FILENO, TCSANOW, &g_shell_termios);
   // SA_RESETHAND has put the default back: the signal, delivered again once
   // this returns, ends the process as it would have.
@@ -83,7 +87,7 @@ int escape_delay_ms() {
 
 void build_restore_bytes() {
   std::string bytes = "\x18";  // CAN: ends any sequence the program was writing
-  for (const char* name : {"sgr0", "rmkx", "Se", "cnorm", "rmcup"}) {
+  for (const char* name : {"sgr0", "rmkx", "cnorm", "rmcup"}) {
     if (std::optional<std::string> s = capability(name)) bytes += *s;
   }
   g_restore_length = std::min(bytes.size(), sizeof g_restore);
@@ -128,7 +132,7 @@ struct TerminalSession::Parts {
   SCREEN* screen = nullptr;                          // the screen library's state
   int colors = 0;                                    // colours of the terminal
   bool utf8 = false;                                 // the locale shows Unicode
-  std::optional<std::string> shape_reset;            // Se: the terminal's own cursor shape
+  std::string shape_reset;                           // the cursor's shape as the user had it; "" if none
   std::unique_ptr<TerminalDisplay> display;
   std::unique_ptr<TerminalKeyboard> keyboard;
   TerminalBell bell;
@@ -210,17 +214,27 @@ std::unique_ptr<TerminalSession> TerminalSession::start(std::string& error) {
     tcsetattr(STDIN_FILENO, TCSANOW, &modes);
     def_prog_mode();
   }
+  // Keys typed before this point went through the driver's line mode.
+  int typed_ahead = 0;
+  if (ioctl(STDIN_FILENO, FIONREAD, &typed_ahead) != 0 || typed_ahead < 0) typed_ahead = 0;
 
   build_restore_bytes();
   for (int s : kEndingSignals) install(*parts, s, on_ending_signal, SA_RESETHAND, false);
   for (int s : kFatalSignals) install(*parts, s, on_ending_signal, SA_RESETHAND, true);
 
-  parts->shape_reset = capability("Se");
   std::optional<std::string> shape = capability("Ss");
   // The display keeps the pointer: the string lives in the terminal's entry until delscreen.
   const char* shape_code = nullptr;
   if (shape) shape_code = tigetstr("Ss");
+  // Shape 0 is "the user's configured shape". Se is no help: xterm's and
+  // tmux's entries give a steady block there, whatever the user had.
+  parts->shape_reset = parameterised(shape, 0);
+  g_shape_changed = 0;
+  // A sequence cut short would be worse than none.
+  g_shape_restore_length = parts->shape_reset.size() <= sizeof g_shape_restore ? parts->shape_reset.size() : 0;
+  std::memcpy(g_shape_restore, parts->shape_reset.data(), g_shape_restore_length);
   parts->display = std::make_unique<TerminalDisplay>(parts->colors, parts->utf8, shape_code);
+  parts->display->on_first_shape_change([] { g_shape_changed = 1; });
 
   KeyDecoder decoder(key_sequences(capability), escape_delay_ms(), parts->utf8);
   TerminalDisplay* display = parts->display.get();
@@ -231,6 +245,7 @@ std::unique_ptr<TerminalSession> TerminalSession::start(std::string& error) {
     }
   }, announce_key_waits());
   parts->keyboard->hold_keys_while([display] { return !display->fits(); });
+  parts->keyboard->take_typed_ahead(static_cast<std::size_t>(typed_ahead));
   return std::unique_ptr<TerminalSession>(new TerminalSession(std::move(parts)));
 }
 
@@ -241,7 +256,7 @@ TerminalSession::~TerminalSession() {
   const TextCodes codes = text_codes(p.colors);
   curs_set(1);
   endwin();
-  if (p.shape_reset) std::fputs(p.shape_reset->c_str(), stdout);
+  if (p.display->shape_changed()) std::fputs(p.shape_reset.c_str(), stdout);
   if (p.display->has_shown()) {
     std::string text = final_screen_text(p.display->cells(), p.display->cursor(), p.colors, p.utf8,
                                          COLS, codes);

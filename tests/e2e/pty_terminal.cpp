@@ -8,6 +8,7 @@
 #include <sys/wait.h>
 #include <termios.h>
 #include <unistd.h>
+#include <utmp.h>
 #include <vterm.h>
 
 #include <cerrno>
@@ -104,13 +105,25 @@ PtyTerminal::PtyTerminal(const RunOptions& options) : rows_(options.rows), colum
   for (std::string& e : env) envp.push_back(e.data());
   envp.push_back(nullptr);
 
-  child_ = forkpty(&master_, nullptr, nullptr, &size);
-  if (child_ < 0) throw std::runtime_error("forkpty failed");
+  int slave = -1;
+  if (openpty(&master_, &slave, nullptr, nullptr, &size) != 0) throw std::runtime_error("openpty failed");
+  // Written before the program exists, these go through the terminal's line
+  // mode as keys typed at a shell prompt do.
+  for (std::string_view ahead = options.typed_before_start; !ahead.empty();) {
+    const ssize_t n = write(master_, ahead.data(), ahead.size());
+    if (n <= 0) throw std::runtime_error("cannot type ahead");
+    ahead.remove_prefix(static_cast<std::size_t>(n));
+  }
+  child_ = fork();
+  if (child_ < 0) throw std::runtime_error("fork failed");
   if (child_ == 0) {
+    close(master_);
+    if (login_tty(slave) != 0) _exit(125);
     if (!options.directory.empty() && chdir(options.directory.c_str()) != 0) _exit(126);
     execve(argv[0], argv.data(), envp.data());
     _exit(127);
   }
+  close(slave);
   fcntl(master_, F_SETFL, fcntl(master_, F_GETFL) | O_NONBLOCK);
 
   vt_ = vterm_new(rows_, columns_);

@@ -65,6 +65,7 @@ struct RunOptions {
   std::vector<std::string> arguments;        // after the program name
   std::string directory;                     // working folder; empty: the current one
   std::vector<std::string> environment;      // NAME=VALUE over a small clean environment (TERM, LANG...)
+  std::string typed_before_start;            // keys already typed when the program starts (line mode)
 };
 
 class PtyTerminal {

@@ -4,9 +4,12 @@
 
 #include <sys/wait.h>
 
+#include <algorithm>
+#include <cctype>
 #include <csignal>
 #include <cstdlib>
 #include <string>
+#include <vector>
 
 #include "e2e/pty_terminal.h"
 #include "support/scratch_folder.h"
@@ -174,6 +177,21 @@ TEST_F(TerminalTest, ATooSmallTerminalShowsANoticeAndTheScreenComesBack) {
       << "the dialogue goes on\n" << t->dump();
 }
 
+TEST_F(TerminalTest, TheTooSmallNoticeIsWrappedToTheTerminal) {
+  auto t = start();
+  t->resize(5, 20);
+  ASSERT_TRUE(t->wait_for([&] {
+    return t->row_text(2) == "  Please make the   " && t->row_text(3) == "terminal at least 80" &&
+           t->row_text(4) == "columns by 25 rows. ";
+  })) << "three lines, each centred, the block too\n" << t->dump();
+  t->wait_settled();
+  EXPECT_EQ(t->row_text(1) + t->row_text(5), std::string(40, ' ')) << t->dump();
+  t->resize(1, 1);
+  ASSERT_TRUE(t->wait_for([&] { return t->row_text(1) == "P"; })) << "what fits\n" << t->dump();
+  t->resize(25, 80);
+  EXPECT_TRUE(t->wait_for_text(kQuestion)) << t->dump();
+}
+
 TEST_F(TerminalTest, ALargerTerminalCentresTheScreenInTheBorderColour) {
   auto t = start(30, 100);
   // 80x25 centred in 100x30: rows 3-27, columns 11-90.
@@ -201,6 +219,46 @@ TEST_F(TerminalTest, TheCursorHidesOutsideLineEntryAndTheChosenColourBlinks) {
   EXPECT_TRUE(block.blink) << t->dump();
   EXPECT_EQ(block.foreground, 2) << "PC green is the terminal's green";
   EXPECT_FALSE(t->cell(kQuestionRow, 59).blink) << "only the block blinks";
+}
+
+TEST_F(TerminalTest, TheNumericKeypadTypesColourNumbersAndEnter) {
+  // The keypad in keypad-transmit mode, as xterm and tmux send it.
+  constexpr std::string_view kKeypadEnter = "\x1bOM";
+  constexpr std::string_view kKeypadDigit[] = {"\x1bOp", "\x1bOq", "\x1bOr", "\x1bOs", "\x1bOt",
+                                               "\x1bOu", "\x1bOv", "\x1bOw", "\x1bOx", "\x1bOy"};
+  auto t = start();
+  t->type("y");
+  t->type(kKeypadEnter);
+  for (std::string_view k : {"n", "\r", "c", "\r"}) t->type(k);
+  ASSERT_TRUE(t->wait_for_text("foreground")) << t->dump();
+  t->type(kKeypadDigit[2]);
+  ASSERT_TRUE(t->wait_for([&] { return t->cursor().visible; }));
+  const e2e::CursorState after_digit = t->cursor();
+  EXPECT_EQ(t->text_at(after_digit.row, after_digit.column - 1, 1), "2") << "echoed as the digit\n" << t->dump();
+  t->type(kKeypadEnter);
+  for (int digit : {4, 3}) {
+    t->type(kKeypadDigit[digit]);
+    t->type(kKeypadEnter);
+  }
+  t->type(kKeypadDigit[1]);
+  t->type(kKeypadDigit[2]);
+  t->type(kKeypadEnter);
+  ASSERT_TRUE(t->wait_for_text("Are the selected colors okay")) << t->dump();
+  const e2e::ScreenCell block = t->cell(kQuestionRow, 60);
+  EXPECT_TRUE(block.blink) << t->dump();
+  EXPECT_EQ(block.foreground, 2) << "the accent colour typed on the keypad as 1, 2";
+}
+
+TEST_F(TerminalTest, KeysTypedBeforeTheProgramStartedAnswerItsQuestions) {
+  // Typed at the shell's line mode, whose driver delivers each Enter as LF.
+  RunOptions o = machine.options();
+  o.typed_before_start = "y\rn\r";
+  PtyTerminal t(o);
+  ASSERT_TRUE(t.wait_for_text("Which drive")) << "both answers taken, each ended by its Enter\n" << t.dump();
+  t.type("c");
+  ASSERT_TRUE(t.wait_for_text("In which directory")) << t.dump();
+  t.type("ab\n");  // typed now: LF is Ctrl+Enter again, which the editor ignores
+  EXPECT_EQ(t.text_at(kQuestionRow, 58, 3), "ab ") << t.dump();
 }
 
 struct ExitCase {
@@ -256,6 +314,60 @@ TEST_F(TerminalTest, SigtermGivesTheTerminalBackBeforeTheEnd) {
   EXPECT_TRUE(t->cursor().visible);
   EXPECT_EQ(t->cursor().shape, kShapeBlock) << "the terminal's own cursor shape again";
   EXPECT_TRUE(t->line_mode());
+}
+
+// The cursor shapes the program set (DECSCUSR, CSI n SP q), in order.
+std::vector<std::string> cursor_shape_codes(const std::string& raw) {
+  std::vector<std::string> codes;
+  for (std::size_t at = raw.find("\x1b["); at != std::string::npos; at = raw.find("\x1b[", at + 1)) {
+    std::size_t end = at + 2;
+    while (end < raw.size() && std::isdigit(static_cast<unsigned char>(raw[end]))) ++end;
+    if (raw.compare(end, 2, " q") == 0) codes.push_back(raw.substr(at + 2, end - at - 2));
+  }
+  return codes;
+}
+
+TEST_F(TerminalTest, TheCursorShapeIsGivenBackAsFoundOnlyWhereItWasChanged) {
+  struct Case {
+    const char* what;
+    int rows;
+    std::string term;
+    bool break_stop;        // ends by Ctrl+C and a key; else by SIGTERM
+    bool shape_set;         // the program sets the shape, so it must end with shape 0
+  };
+  const Case cases[] = {
+      {"line entry sets the shape; the break stop ends", 25, "xterm-256color", true, true},
+      {"line entry sets the shape; SIGTERM ends", 25, "xterm-256color", false, true},
+      {"too small from the start: no cursor shown, none set", 20, "xterm-256color", false, false},
+      {"a terminal without Ss", 25, "vt220", true, false},
+  };
+  for (const Case& c : cases) {
+    RunOptions o = machine.options(c.rows);
+    o.environment = {"TERM=" + c.term};
+    PtyTerminal t(o);
+    ASSERT_TRUE(t.wait_for_text(c.rows < 25 ? "80 columns" : "Do you have")) << c.what << "\n" << t.dump();
+    if (c.break_stop) {
+      t.type("ab");
+      t.send(keys::kCtrlC);
+      ASSERT_TRUE(t.wait_for_text("Hit any key")) << c.what << "\n" << t.dump();
+      t.wait_for_key_waits(t.key_waits());
+      t.send("x");
+    } else {
+      t.send_signal(SIGTERM);
+    }
+    ASSERT_TRUE(t.wait_exit().has_value()) << c.what;
+    const std::vector<std::string> codes = cursor_shape_codes(t.raw_output());
+    std::string all;
+    for (const std::string& code : codes) all += "[" + code + "]";
+    if (c.shape_set) {
+      ASSERT_GE(codes.size(), 2u) << c.what << ": " << all;
+      EXPECT_EQ(codes.back(), "0") << c.what << ": the user's own shape last, " << all;
+      EXPECT_EQ(std::count(codes.begin(), codes.end(), "0"), 1) << c.what << ": " << all;
+    } else {
+      EXPECT_TRUE(codes.empty()) << c.what << ": nothing to give back, " << all;
+    }
+    EXPECT_EQ(std::count(codes.begin(), codes.end(), "2"), 0) << c.what << ": no steady block, " << all;
+  }
 }
 
 TEST_F(TerminalTest, AFatalSignalDoesNotLeaveTheTerminalRaw) {

@@ -81,6 +81,18 @@ const std::vector<Case> kCases = {
      {ext(115), ext(116), ext(119), ext(117), ext(132), ext(118)}},
     {"Shift+Tab", {{"\x1b[Z", 0}}, 0, {ext(15)}},
     {"a sequence split over two reads is one key", {{"\x1b[1;", 0}, {"5D", 20}}, 20, {ext(115)}},
+    // The numeric keypad in keypad-transmit mode, as xterm and tmux send it
+    {"keypad digits 0-9", {{"\x1bOp\x1bOq\x1bOr\x1bOs\x1bOt\x1bOu\x1bOv\x1bOw\x1bOx\x1bOy", 0}}, 0,
+     {ch('0'), ch('1'), ch('2'), ch('3'), ch('4'), ch('5'), ch('6'), ch('7'), ch('8'), ch('9')}},
+    {"keypad + - * / . , =", {{"\x1bOk\x1bOm\x1bOj\x1bOo\x1bOn\x1bOl\x1bOX", 0}}, 0,
+     {ch('+'), ch('-'), ch('*'), ch('/'), ch('.'), ch(','), ch('=')}},
+    {"keypad Enter is Enter", {{"1\x1bOM", 0}}, 0, {ch('1'), ch(13)}},
+    {"keypad Enter has no CSI twin: CSI M is swallowed", {{"\x1b[Ma", 0}}, 0, {ch('a')}},
+    {"a keypad key split within the delay is one key", {{"\x1bO", 0}, {"q", 20}}, 20, {ch('1')}},
+    {"a keypad key cut after ESC by the delay: Esc, then the letters",
+     {{"\x1b", 0}, {"", 100}, {"Oq", 100}}, 100, {ch(27), ch('O'), ch('q')}},
+    {"a keypad key cut after ESC O by the delay: Alt+O as Alt+Shift+O sends it, then the letter",
+     {{"\x1bO", 0}, {"", 100}, {"q", 100}}, 100, {ext(24), ch('q')}},
     // The Esc policy
     {"a lone ESC waits within the delay", {{"\x1b", 0}}, 49, {}},
     {"a lone ESC is Esc once the delay has passed", {{"\x1b", 0}}, 50, {ch(27)}},
@@ -160,6 +172,19 @@ TEST(KeySequences, AnotherTerminalsHomeEndAndF1ToF4UnderAnXtermDescription) {
   KeyDecoder decoder(table, kDefaultEscapeDelayMs, true);
   EXPECT_EQ(describe(decode(decoder, {{"\x1b[1~\x1b[4~\x1b[7~\x1b[8~\x1b[11~\x1b[14~\x1bOH\x1bOS", 0}}, 0)),
             describe({ext(71), ext(79), ext(71), ext(79), ext(59), ext(62), ext(71), ext(62)}));
+}
+
+TEST(KeySequences, TheKeypadFromTheTerminalsOwnEntry) {
+  // The Linux console names its keypad centre CSI G; rxvt's keypad Enter is
+  // xterm's. Either way the keys are those of NumLock on.
+  const std::vector<KeySequence> table = key_sequences([](std::string_view name) -> std::optional<std::string> {
+    if (name == "kb2") return std::string("\x1b[G");
+    if (name == "kent") return std::string("\x1bOM");
+    return std::nullopt;
+  });
+  KeyDecoder decoder(table, kDefaultEscapeDelayMs, true);
+  EXPECT_EQ(describe(decode(decoder, {{"\x1b[G\x1bOu\x1bOM", 0}}, 0)), describe({ch('5'), ch('5'), ch(13)}));
+  for (const KeySequence& s : table) EXPECT_NE(s.bytes, "\x1b[M") << "CSI M begins a mouse report";
 }
 
 TEST(KeySequences, PlainByteCapabilitiesStayOutOfTheTable) {

@@ -32,6 +32,8 @@ TEST(PcKeys, NamesGiveTheStandardScanCodes) {
       {"Backspace", character_key(8)}, {"Space", character_key(32)},  {"Ctrl+A", character_key(1)},
       {"CTRL+c", character_key(3)},    {"Ctrl+Z", character_key(26)}, {"Ctrl+\\", character_key(28)},
       {"Ctrl+]", character_key(29)},   {"Ctrl+Enter", character_key(10)},
+      {"KP0", character_key('0')},     {"kp9", character_key('9')},   {"KP+", character_key('+')},
+      {"KP.", character_key('.')},     {"KPEnter", character_key(13)},
   };
   for (const Case& c : cases) {
     const NamedKey* row = find_named_key(c.name);

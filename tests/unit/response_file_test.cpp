@@ -33,6 +33,7 @@ TEST(ResponseFile, Grammar) {
       {"{Enter}{esc}", {ch("\r"), ch("\x1b")}},
       {"{{}}", singles("{}")},
       {"{F1}", {KeyBurst{extended_key(59)}}},
+      {"{KP1}{kp5}{KPEnter}", singles("15\r")},
       {"{Scan 200}", {KeyBurst{extended_key(200)}}},
       {"{(}n{Enter}{)}x", {ch("n\r"), ch("x")}},
       {"{(}{)}", {}},
@@ -100,8 +101,9 @@ TEST(ResponseFile, WriteThenParseGivesTheSameBursts) {
 }
 
 TEST(ResponseFile, WrittenFilesAreReadable) {
-  std::string text = write_response_file({ch("y"), ch("\r"), KeyBurst{extended_key(75)}, ch("\x82")});
+  std::string text = write_response_file({ch("y"), ch("\r"), KeyBurst{extended_key(75)}, ch("\x82"), ch("1+")});
   EXPECT_NE(text.find("y{Enter}\n{Left}\xC3\xA9"), std::string::npos) << text;
+  EXPECT_NE(text.find("{(}1+{)}"), std::string::npos) << "a digit is written as itself, not as a keypad key\n" << text;
 }
 
 }  // namespace

@@ -109,3 +109,31 @@ TEST(TerminalKeyboard, AHiddenScreenDoesNotHoldKeysPastTheEndOfInput) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(TerminalKeyboard, KeysTypedBeforeRawModeTakeCrAndLfAsEnter) {
+  struct Case {
+    const char* what;
+    std::size_t typed_ahead;  // bytes already waiting when the terminal went raw
+    std::string bytes;        // all of them written before the first read
+    std::string want;         // the key codes, in order
+  };
+  const std::string many(300, '\n');  // more than one read takes
+  const Case cases[] = {
+      {"LF and CR before raw mode are Enter, LF after it Ctrl+Enter", 5, "y\nn\r\na\n", "y\rn\r\ra\n"},
+      {"nothing typed ahead: LF stays Ctrl+Enter", 0, "y\n", "y\n"},
+      {"the count goes on over several reads", 300, many + "\n", std::string(300, '\r') + "\n"},
+  };
+  for (const Case& c : cases) {
+    PipeKeyboard p;
+    p.keyboard->take_typed_ahead(c.typed_ahead);
+    p.type(c.bytes);
+    std::string got;
+    while (got.size() < c.want.size()) got += static_cast<char>(p.keyboard->wait().code);
+    EXPECT_EQ(got, c.want) << c.what;
+    EXPECT_EQ(p.keyboard->poll(), std::nullopt) << c.what;
+  }
+}
+
+}  // namespace
