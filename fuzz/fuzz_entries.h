@@ -228,11 +228,11 @@ inline void console_one_input(const std::uint8_t* data, std::size_t size) {
 inline void response_file_one_input(const std::uint8_t* data, std::size_t size) {
   const ResponseFile parsed = parse_response_file(as_text(data, size));
   if (parsed.error) {
-    if (parsed.error->line < 1 || parsed.error->column < 1 || !parsed.bursts.empty()) __builtin_trap();
+    if (parsed.error->line < 1 || parsed.error->column < 1 || !parsed.keys.empty()) __builtin_trap();
     return;
   }
-  const ResponseFile again = parse_response_file(write_response_file(parsed.bursts));
-  if (again.error || again.bursts != parsed.bursts) __builtin_trap();
+  const ResponseFile again = parse_response_file(write_response_file(parsed.keys));
+  if (again.error || again.keys != parsed.keys) __builtin_trap();
 }
 
 }  // namespace fuzz_support
