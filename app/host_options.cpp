@@ -165,6 +165,17 @@ ParsedOptions parse_host_options(int argc, char* argv[]) {
   return result;
 }
 
+std::string missing_folder_error(const DriveMount& mount) {
+  std::string error = std::string("--drive ") + mount.letter + "=" + mount.folder + ": no such folder";
+  const std::size_t colon = mount.folder.rfind(':');
+  const bool letters_after_colon =
+      colon != std::string::npos && colon + 1 < mount.folder.size() &&
+      std::all_of(mount.folder.begin() + static_cast<std::ptrdiff_t>(colon) + 1, mount.folder.end(),
+                  [](char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); });
+  if (letters_after_colon) error += "; only ':ro' (lower case) may follow the folder";
+  return error;
+}
+
 std::string help_text() {
   return R"(Usage: vezovoda [--drive X=DIR[:ro]]... [--current-drive X]
                 [--keys FILE] [--record FILE] [--screen-out FILE] [--help] [--version]

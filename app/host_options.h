@@ -25,6 +25,10 @@ struct ParsedOptions {
 // Reads argv as getopt_long does (options may come in any order; "--" ends them).
 ParsedOptions parse_host_options(int argc, char* argv[]);
 
+// The one line for a --drive folder that does not exist. A folder ending in a
+// colon and letters is most likely a mistyped ":ro": the line says so.
+std::string missing_folder_error(const DriveMount& mount);
+
 // The --help text: the usage, every option, the drive mapping with an
 // example, the response-file and screen-dump forms, the exit statuses.
 std::string help_text();

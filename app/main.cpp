@@ -2,11 +2,9 @@
 
 #include <cstdio>
 #include <fstream>
-#include <iterator>
 #include <memory>
-#include <optional>
-#include <sstream>
 #include <string>
+#include <utility>
 
 #include "app/host_options.h"
 #include "app/recording_keyboard.h"
@@ -15,6 +13,7 @@
 #include "platform/host_folder.h"
 #include "platform/memory_bell.h"
 #include "platform/memory_display.h"
+#include "platform/read_response_file.h"
 #include "platform/response_file.h"
 #include "platform/scripted_keyboard.h"
 #include "platform/sleeping_clock.h"
@@ -30,15 +29,6 @@ constexpr int kLongestPauseMs = 1000;
 constexpr int kLongestUnattendedPauseMs = 10;
 
 void complain(const std::string& message) { std::fprintf(stderr, "vezovoda: %s\n", message.c_str()); }
-
-std::optional<std::string> read_file(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return std::nullopt;
-  std::ostringstream text;
-  text << in.rdbuf();
-  if (in.bad()) return std::nullopt;
-  return text.str();
-}
 
 bool write_file(const std::string& path, const std::string& text) {
   std::ofstream out(path, std::ios::binary | std::ios::trunc);
@@ -58,7 +48,7 @@ struct MemoryPlatform {
 // Writes what --record and --screen-out ask for; false (after saying why) if a file failed.
 bool write_outputs(const HostOptions& options, const Console& console, const RecordingKeyboard* recorder) {
   bool ok = true;
-  if (recorder != nullptr && !write_file(options.record_file, write_response_file(recorder->bursts()))) {
+  if (recorder != nullptr && !write_file(options.record_file, write_response_file(recorder->keys()))) {
     complain("--record " + options.record_file + ": cannot write the file");
     ok = false;
   }
@@ -83,17 +73,12 @@ int run(const HostOptions& options) {
   Clock* clock = &memory.clock;
 
   if (!options.keys_file.empty()) {
-    std::optional<std::string> text = read_file(options.keys_file);
-    if (!text) {
-      complain("--keys " + options.keys_file + ": cannot read the file");
+    ResponseFileRead script = read_response_file(options.keys_file);
+    if (!script.error.empty()) {
+      complain("--keys " + options.keys_file + ": " + script.error);
       return kExitBadOptions;
     }
-    ResponseFile script = parse_response_file(*text);
-    if (script.error) {
-      complain("--keys " + options.keys_file + ": " + describe(*script.error));
-      return kExitBadOptions;
-    }
-    memory.keyboard.feed(script.bursts);
+    memory.keyboard.feed(std::move(script.keys));
   } else {
     std::string error;
     session = TerminalSession::start(error);
@@ -147,7 +132,7 @@ int main(int argc, char* argv[]) {
   // A mistyped folder would only show later as a drive without files.
   for (const DriveMount& d : parsed.options.drives) {
     if (!d.no_diskette && !is_host_folder(d.folder)) {
-      complain(std::string("--drive ") + d.letter + "=" + d.folder + ": no such folder");
+      complain(missing_folder_error(d));
       return kExitBadOptions;
     }
   }

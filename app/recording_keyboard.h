@@ -5,10 +5,8 @@
 // joins the burst before it (it was typed ahead), just as the scripted
 // keyboard delivers them.
 
-#include <vector>
-
+#include "platform/key_script.h"
 #include "platform/keyboard.h"
-#include "platform/scripted_keyboard.h"
 
 class RecordingKeyboard final : public Keyboard {
  public:
@@ -19,9 +17,9 @@ class RecordingKeyboard final : public Keyboard {
   void flush() override { inner_.flush(); }
 
   // Every key delivered so far, in bursts.
-  const std::vector<KeyBurst>& bursts() const { return bursts_; }
+  const KeyScript& keys() const { return keys_; }
 
  private:
-  Keyboard& inner_;               // where the keys come from
-  std::vector<KeyBurst> bursts_;  // what was delivered, burst by burst
+  Keyboard& inner_;  // where the keys come from
+  KeyScript keys_;   // what was delivered, burst by burst
 };

@@ -228,11 +228,22 @@ inline void console_one_input(const std::uint8_t* data, std::size_t size) {
 inline void response_file_one_input(const std::uint8_t* data, std::size_t size) {
   const ResponseFile parsed = parse_response_file(as_text(data, size));
   if (parsed.error) {
-    if (parsed.error->line < 1 || parsed.error->column < 1 || !parsed.bursts.empty()) __builtin_trap();
+    if (parsed.error->line < 1 || parsed.error->column < 1 || !parsed.keys.empty()) __builtin_trap();
     return;
   }
-  const ResponseFile again = parse_response_file(write_response_file(parsed.bursts));
-  if (again.error || again.bursts != parsed.bursts) __builtin_trap();
+  const ResponseFile again = parse_response_file(write_response_file(parsed.keys));
+  if (again.error || again.keys != parsed.keys) __builtin_trap();
+  // The keyboard delivers the script's bursts as they are: one per wait,
+  // the rest of each to the reads that do not wait.
+  ScriptedKeyboard keyboard;
+  keyboard.feed(parsed.keys);
+  for (const KeyBurst& burst : parsed.keys.bursts()) {
+    if (keyboard.poll() || keyboard.wait() != burst.front()) __builtin_trap();
+    for (std::size_t i = 1; i < burst.size(); ++i) {
+      if (keyboard.poll() != burst[i]) __builtin_trap();
+    }
+  }
+  if (keyboard.poll() || keyboard.keys_left() != 0) __builtin_trap();
 }
 
 }  // namespace fuzz_support

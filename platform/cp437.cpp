@@ -2,7 +2,9 @@
 
 #include "platform/cp437.h"
 
+#include <algorithm>
 #include <array>
+#include <compare>
 
 namespace {
 
@@ -47,6 +49,25 @@ constexpr std::array<char32_t, 256> kGlyphs{
     U'\u00B0', U'\u2219', U'\u00B7', U'\u221A', U'\u207F', U'\u00B2', U'\u25A0', U'\u00A0',
 };
 
+struct GlyphCode {
+  char32_t glyph;
+  std::uint8_t code;
+  friend constexpr auto operator<=>(const GlyphCode&, const GlyphCode&) = default;
+};
+
+// Codes 1-31 and 127-255 by glyph, for the way back from Unicode: a search
+// of a sorted table, as a response file of glyphs asks it once per key.
+constexpr auto kByGlyph = [] {
+  std::array<GlyphCode, 31 + 129> table{};
+  std::size_t n = 0;
+  for (std::size_t code = 1; code < kGlyphs.size(); ++code) {
+    if (code == 32) code = 127;  // 32-126 are ASCII itself
+    table[n++] = GlyphCode{kGlyphs[code], static_cast<std::uint8_t>(code)};
+  }
+  std::sort(table.begin(), table.end());
+  return table;
+}();
+
 }  // namespace
 
 char32_t cp437_to_unicode(std::uint8_t code) { return kGlyphs[code]; }
@@ -55,11 +76,9 @@ std::optional<std::uint8_t> unicode_to_cp437(char32_t c) {
   // Code 0 shares the blank glyph with 32; each has its own code point here.
   if (c == 0) return 0;
   if (c >= 0x20 && c <= 0x7F) return static_cast<std::uint8_t>(c);
-  for (std::size_t code = 1; code < kGlyphs.size(); ++code) {
-    if (code == 32) code = 127;  // 32-126 are ASCII itself
-    if (kGlyphs[code] == c) return static_cast<std::uint8_t>(code);
-  }
-  return std::nullopt;
+  const auto* at = std::lower_bound(kByGlyph.begin(), kByGlyph.end(), GlyphCode{c, 0});
+  if (at == kByGlyph.end() || at->glyph != c) return std::nullopt;
+  return at->code;
 }
 
 std::optional<Utf8Char> decode_utf8(std::string_view bytes) {

@@ -11,26 +11,19 @@ namespace {
 
 struct Parser {
   std::string_view text;
-  std::size_t at = 0;     // byte offset of the next character
-  int line = 1;
-  int column = 1;         // in characters
-  bool in_group = false;  // between {(} and {)}
+  std::size_t at = 0;       // byte offset of the next character
+  std::int64_t line = 1;
+  std::int64_t column = 1;  // in characters
+  bool in_group = false;    // between {(} and {)}
   ResponseFile result;
-  KeyBurst group;         // the keys of the open group
 
   bool at_line_start() const { return column == 1; }
 
-  void fail(int line_of_error, int column_of_error, std::string message) {
+  void fail(std::int64_t line_of_error, std::int64_t column_of_error, std::string message) {
     result.error = ResponseFileError{line_of_error, column_of_error, std::move(message)};
   }
 
-  void press(Key key) {
-    if (in_group) {
-      group.push_back(key);
-    } else {
-      result.bursts.push_back(KeyBurst{key});
-    }
-  }
+  void press(Key key) { result.keys.add(key); }
 
   void skip_comment() {
     while (at < text.size() && text[at] != '\n') ++at;
@@ -43,7 +36,7 @@ struct Parser {
   }
 
   // "{(", "{)", "{Name}" or "{Scan N}"; at points at the "{".
-  void named(int start_column) {
+  void named(std::int64_t start_column) {
     std::size_t close = text.find_first_of("}\n", at + 1);
     if (close == std::string_view::npos || text[close] != '}') {
       fail(line, start_column, "unclosed brace: a { needs its } on the same line (a literal { is {{)");
@@ -59,11 +52,11 @@ struct Parser {
     if (name == "(") {
       if (in_group) return fail(line, start_column, "a group {(} opened inside a group");
       in_group = true;
+      result.keys.begin_burst();
     } else if (name == ")") {
       if (!in_group) return fail(line, start_column, "{)} without a group {(} to close");
       in_group = false;
-      if (!group.empty()) result.bursts.push_back(group);
-      group.clear();
+      result.keys.end_burst();
     } else if (std::optional<Key> key = scan_key(name)) {
       press(*key);
     } else if (const NamedKey* row = find_named_key(name)) {
@@ -110,6 +103,7 @@ struct Parser {
   }
 
   void run() {
+    result.keys.reserve(text.size());
     while (at < text.size() && !result.error) {
       char c = text[at];
       if (c == '\n') {
@@ -133,19 +127,28 @@ struct Parser {
       }
     }
     if (!result.error && in_group) fail(line, column, "a group {(} is not closed by {)}");
-    if (result.error) result.bursts.clear();
+    if (result.error) result.keys = KeyScript{};
   }
 };
 
-// One key as response-file text.
-std::string key_text(Key key) {
-  if (key.code == '{') return "{{";
-  if (key.code == '}') return "}}";
-  if (key.code >= 32 && key.code < 127) return std::string(1, static_cast<char>(key.code));
-  if (const NamedKey* row = find_key_name(key)) return "{" + std::string(row->name) + "}";
-  // Codes without a name (30, 31, 127-255) are written as their glyph.
-  if (key.code != 0) return encode_utf8(cp437_to_unicode(key.code));
-  return "{Scan " + std::to_string(key.scan) + "}";
+// Appends one key as response-file text.
+void append_key_text(std::string& out, Key key) {
+  if (key.code == '{') {
+    out += "{{";
+  } else if (key.code == '}') {
+    out += "}}";
+  } else if (key.code >= 32 && key.code < 127) {
+    out += static_cast<char>(key.code);
+  } else if (const NamedKey* row = find_key_name(key)) {
+    out += '{';
+    out += row->name;
+    out += '}';
+  } else if (key.code != 0) {
+    // Codes without a name (30, 31, 127-255) are written as their glyph.
+    out += encode_utf8(cp437_to_unicode(key.code));
+  } else {
+    out += "{Scan " + std::to_string(key.scan) + "}";
+  }
 }
 
 }  // namespace
@@ -162,20 +165,35 @@ std::string describe(const ResponseFileError& error) {
          error.message;
 }
 
-std::string write_response_file(const std::vector<KeyBurst>& bursts) {
-  std::string body;
-  bool line_start = true;
-  for (const KeyBurst& burst : bursts) {
-    std::string piece;
-    if (burst.size() > 1) piece += "{(}";
-    for (Key key : burst) piece += key_text(key);
-    if (burst.size() > 1) piece += "{)}";
-    // A # at the start of a line would read as a comment; a group of one
-    // key is the same lone key.
-    if (line_start && piece == "#") piece = "{(}#{)}";
-    body += piece;
-    line_start = burst.back() == character_key(13);
-    if (line_start) body += '\n';
+std::string write_response_file(const KeyScript& keys) {
+  std::string out = "# vezovoda response file: one key per character, {Name} for named keys\n";
+  bool in_burst = false;
+  Key last;  // the last key written
+  ScriptStep step;
+  for (std::size_t at = 0; at < keys.end();) {
+    at = keys.read(at, step);
+    if (step.kind == StepKind::burst_start) {
+      out += "{(}";
+      in_burst = true;
+      continue;
+    }
+    if (step.kind == StepKind::key) {
+      // A # at the start of a line would read as a comment; a group of one
+      // key is the same lone key.
+      const bool line_start = out.back() == '\n';
+      if (!in_burst && line_start && step.key == character_key('#')) {
+        out += "{(}#{)}";
+      } else {
+        append_key_text(out, step.key);
+      }
+      last = step.key;
+      if (in_burst) continue;
+    } else {
+      out += "{)}";
+      in_burst = false;
+    }
+    // After a lone key or a burst that ends in Enter, a new line.
+    if (last == character_key(13)) out += '\n';
   }
-  return "# vezovoda response file: one key per character, {Name} for named keys\n" + body;
+  return out;
 }

@@ -26,29 +26,32 @@
 //   y{Enter}
 //   {(}n{Enter}{)}
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
-#include <vector>
 
-#include "platform/scripted_keyboard.h"
+#include "platform/key_script.h"
 
 // Where and why a response file was refused; line and column count from 1,
-// the column in characters.
+// the column in characters (wide: a file of any size has as many lines).
 struct ResponseFileError {
-  int line = 0;
-  int column = 0;
+  std::int64_t line = 0;
+  std::int64_t column = 0;
   std::string message;
 };
 
-// The bursts of a response file, or the first error in it.
+// The keys of a response file, or the first error in it.
 struct ResponseFile {
-  std::vector<KeyBurst> bursts;
-  std::optional<ResponseFileError> error;  // set when the text was refused; bursts then empty
+  KeyScript keys;
+  std::optional<ResponseFileError> error;  // set when the text was refused; keys then empty
 };
 
+// Takes room for the keys once, as much as the text's size (no key is stored
+// in more bytes than it is written in); throws std::bad_alloc when that room
+// cannot be had.
 ResponseFile parse_response_file(std::string_view text);
 // "line L, column C: message", the one line shown for a refused file.
 std::string describe(const ResponseFileError& error);
-// A response file that parses back into exactly these bursts.
-std::string write_response_file(const std::vector<KeyBurst>& bursts);
+// A response file that parses back into exactly these keys and bursts.
+std::string write_response_file(const KeyScript& keys);

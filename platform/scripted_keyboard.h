@@ -2,16 +2,16 @@
 // A keyboard fed from a script: bursts of keys, each burst arriving together
 // when the program next waits for a key.
 
-#include <deque>
+#include <cstddef>
 #include <vector>
 
+#include "platform/key_script.h"
 #include "platform/keyboard.h"
-
-using KeyBurst = std::vector<Key>;
 
 class ScriptedKeyboard final : public Keyboard {
  public:
-  // Appends bursts to the script, after those still to come.
+  // Appends to the script, after the keys still to come.
+  void feed(KeyScript script);
   void feed(const std::vector<KeyBurst>& bursts);
   void feed(const KeyBurst& burst);
 
@@ -26,6 +26,10 @@ class ScriptedKeyboard final : public Keyboard {
   std::size_t keys_left() const;
 
  private:
-  std::deque<KeyBurst> bursts_;  // not yet arrived
-  std::deque<Key> queue_;        // arrived, not yet read
+  // The next key of the burst that has arrived; leaves it when that was its last.
+  Key take_from_burst();
+
+  KeyScript script_;      // every key fed, read in place
+  std::size_t next_ = 0;  // offset of the next step not yet read
+  bool in_burst_ = false; // a burst has arrived and keys of it wait in the queue
 };

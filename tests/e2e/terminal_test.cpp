@@ -280,6 +280,8 @@ TEST(TerminalExit, StatusesOfTheHostsEnds) {
   files_test::ScratchFolder folder;
   folder.put("short.keys", "y{Enter}");
   folder.put("bad.keys", "{Nonsense}");
+  folder.put("empty.keys", "");
+  folder.put("junk.keys", std::string("\x7f" "ELF\x02\x01\x01\0\0", 9));
   const ExitCase cases[] = {
       {"help", {"--help"}, 0, "Exit status: 0"},
       {"version", {"--version"}, 0, "vezovoda "},
@@ -288,6 +290,12 @@ TEST(TerminalExit, StatusesOfTheHostsEnds) {
       {"drive folder missing", {"--drive", "C=" + folder.str() + "/nothing"}, 2, "no such folder"},
       {"missing response file", {"--keys", folder.str() + "/none.keys"}, 2, "none.keys"},
       {"bad response file", {"--keys", folder.str() + "/bad.keys"}, 2, "line 1"},
+      {"binary junk for a response file", {"--keys", folder.str() + "/junk.keys"}, 2, "no code page 437 key"},
+      {"a folder for a response file", {"--keys", folder.str()}, 2, "a folder, not a response file"},
+      {"an empty response file", {"--drive", "A=" + folder.str(), "--keys", folder.str() + "/empty.keys"}, 3,
+       "no more keys"},
+      {"drive flag in upper case", {"--drive", "C=" + folder.str() + ":RO"}, 2, "may follow the folder"},
+      {"drive flag rw", {"--drive", "C=" + folder.str() + ":rw"}, 2, "may follow the folder"},
       {"response file runs out", {"--drive", "A=" + folder.str(), "--keys", folder.str() + "/short.keys"}, 3,
        "no more keys"},
       // The screen library keeps what it read of a terminal it refuses: its
@@ -304,6 +312,29 @@ TEST(TerminalExit, StatusesOfTheHostsEnds) {
     EXPECT_EQ(t.wait_exit(), std::optional<int>(c.status)) << c.what;
     EXPECT_TRUE(t.wait_for_text(c.shown)) << c.what << "\n" << t.dump();
   }
+}
+
+// The address-space limit of the shell's ulimit stands for a machine without
+// the memory: the file is refused with a message, the program does not abort.
+TEST(TerminalExit, AResponseFileTooLargeForTheMemoryIsRefusedWithAMessage) {
+#if defined(__SANITIZE_ADDRESS__)
+  GTEST_SKIP() << "the address sanitizer needs more address space than the limit leaves";
+#else
+  files_test::ScratchFolder folder;
+  // Sparse files: sizes without the disk space. 300 MiB fits as text but not
+  // with its keys beside it; 1 GiB does not fit at all.
+  for (const char* size : {"300M", "1G"}) {
+    const std::string keys = folder.str() + "/" + size + ".keys";
+    const std::string err = folder.str() + "/err.txt";
+    const std::string command = std::string("truncate -s ") + size + " " + keys + " && ulimit -v 400000 && exec " +
+                                VEZOVODA_BINARY + " --keys " + keys + " 2>" + err;
+    const int status = std::system(("sh -c '" + command + "'").c_str());
+    ASSERT_TRUE(WIFEXITED(status)) << size;
+    EXPECT_EQ(WEXITSTATUS(status), 2) << size;
+    EXPECT_NE(folder.get("err.txt").find("too large to hold in memory"), std::string::npos)
+        << size << ": " << folder.get("err.txt");
+  }
+#endif
 }
 
 TEST_F(TerminalTest, SigtermGivesTheTerminalBackBeforeTheEnd) {

@@ -24,9 +24,9 @@ namespace {
 // Queues the keys of a response-file text; a malformed text is the test's own
 // fault and stops it at once.
 void feed_or_throw(test_support::TestRuntime& platform, std::string_view keys) {
-  const ResponseFile parsed = parse_response_file(keys);
+  ResponseFile parsed = parse_response_file(keys);
   if (parsed.error) throw std::invalid_argument("bad response file: " + describe(*parsed.error));
-  platform.keyboard.feed(parsed.bursts);
+  platform.keyboard.feed(std::move(parsed.keys));
 }
 
 }  // namespace

@@ -79,7 +79,7 @@ struct TestRuntime {
       ADD_FAILURE() << "bad response file: " << describe(*parsed.error);
       return;
     }
-    keyboard.feed(parsed.bursts);
+    keyboard.feed(std::move(parsed.keys));
   }
 
   Console& console() { return rt.console; }

@@ -88,9 +88,9 @@ TEST(ResponseFileRobustness, RandomTextEitherFailsOrRoundTrips) {
       EXPECT_GE(parsed.error->column, 1);
       continue;
     }
-    ResponseFile again = parse_response_file(write_response_file(parsed.bursts));
+    ResponseFile again = parse_response_file(write_response_file(parsed.keys));
     ASSERT_FALSE(again.error) << testing::PrintToString(text);
-    EXPECT_EQ(again.bursts, parsed.bursts) << testing::PrintToString(text);
+    EXPECT_EQ(again.keys.bursts(), parsed.keys.bursts()) << testing::PrintToString(text);
   }
 }
 

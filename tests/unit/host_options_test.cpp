@@ -83,6 +83,22 @@ TEST(HostOptions, EveryBadOptionIsOneLineNamingIt) {
   }
 }
 
+TEST(HostOptions, AMissingFolderEndingInAColonAndLettersIsToldThatOnlyLowerCaseRoFollows) {
+  struct Case {
+    std::string folder;
+    bool hint;
+  };
+  const Case cases[] = {
+      {"pc/A:rw", true}, {"pc/A:RO", true}, {"pc/A:Ro", true}, {"pc/A:readonly", true}, {"x:y:w", true},
+      {"pc/A", false},   {"pc/A:", false},  {"pc/A:r0", false}, {"pc:rw/A", false},      {"pc/A:ro ", false},
+  };
+  for (const Case& c : cases) {
+    const std::string error = missing_folder_error(DriveMount{'C', c.folder, false, false});
+    EXPECT_EQ(error.rfind("--drive C=" + c.folder + ": no such folder", 0), 0u) << error;
+    EXPECT_EQ(error.find("only ':ro' (lower case) may follow the folder") != std::string::npos, c.hint) << error;
+  }
+}
+
 TEST(HostOptions, HelpExplainsTheDriveMappingWithAnExample) {
   const std::string help = help_text();
   EXPECT_NE(help.find("--drive X=DIR:ro"), std::string::npos);

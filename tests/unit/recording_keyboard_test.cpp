@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/response_file.h"
+#include "platform/scripted_keyboard.h"
 
 namespace {
 
@@ -24,12 +25,12 @@ TEST(RecordingKeyboard, ReplayOfTheRecordGivesTheSameKeysTheSameWay) {
   RecordingKeyboard recorder(original);
   std::vector<Key> first = consume(recorder, 3);
   recorder.flush();  // the rest of a burst dropped unread is not recorded
-  ASSERT_EQ(recorder.bursts().size(), 3u);
+  ASSERT_EQ(recorder.keys().bursts().size(), 3u);
 
-  ResponseFile replay_file = parse_response_file(write_response_file(recorder.bursts()));
+  ResponseFile replay_file = parse_response_file(write_response_file(recorder.keys()));
   ASSERT_FALSE(replay_file.error);
   ScriptedKeyboard replay;
-  replay.feed(replay_file.bursts);
+  replay.feed(replay_file.keys);
   EXPECT_EQ(consume(replay, 3), first);
   EXPECT_EQ(replay.keys_left(), 0u);
 }
@@ -40,8 +41,8 @@ TEST(RecordingKeyboard, AKeyPolledBeforeAnyWaitOpensTheFirstBurst) {
   ASSERT_EQ(inner.wait(), ch('a'));  // taken past the recorder: 'b' waits in the queue
   RecordingKeyboard recorder(inner);
   EXPECT_EQ(recorder.poll(), std::optional<Key>(ch('b')));
-  ASSERT_EQ(recorder.bursts().size(), 1u);
-  EXPECT_EQ(recorder.bursts()[0], KeyBurst{ch('b')});
+  ASSERT_EQ(recorder.keys().bursts().size(), 1u);
+  EXPECT_EQ(recorder.keys().bursts()[0], KeyBurst{ch('b')});
 }
 
 }  // namespace

@@ -12,6 +12,12 @@ KeyBurst ch(std::string_view text) {
   return burst;
 }
 
+KeyScript script_of(const std::vector<KeyBurst>& bursts) {
+  KeyScript script;
+  for (const KeyBurst& burst : bursts) script.add(burst);
+  return script;
+}
+
 // Every key of text as its own burst.
 std::vector<KeyBurst> singles(std::string_view text) {
   std::vector<KeyBurst> bursts;
@@ -45,7 +51,7 @@ TEST(ResponseFile, Grammar) {
   for (const Case& c : cases) {
     ResponseFile got = parse_response_file(c.text);
     ASSERT_FALSE(got.error) << testing::PrintToString(c.text) << ": " << describe(*got.error);
-    EXPECT_EQ(got.bursts, c.want) << testing::PrintToString(c.text);
+    EXPECT_EQ(got.keys.bursts(), c.want) << testing::PrintToString(c.text);
   }
 }
 
@@ -76,7 +82,7 @@ TEST(ResponseFile, ErrorsWithLineAndColumn) {
     EXPECT_EQ(got.error->line, c.line) << testing::PrintToString(c.text);
     EXPECT_EQ(got.error->column, c.column) << testing::PrintToString(c.text);
     EXPECT_NE(got.error->message.find(c.message_part), std::string::npos) << got.error->message;
-    EXPECT_TRUE(got.bursts.empty());
+    EXPECT_TRUE(got.keys.empty());
   }
   EXPECT_EQ(describe(ResponseFileError{3, 7, "bad"}), "line 3, column 7: bad");
 }
@@ -93,15 +99,28 @@ TEST(ResponseFile, WriteThenParseGivesTheSameBursts) {
       {ch("n\r"), KeyBurst{extended_key(59), character_key('{')}, ch("}")},
   };
   for (const auto& bursts : cases) {
-    std::string text = write_response_file(bursts);
+    std::string text = write_response_file(script_of(bursts));
     ResponseFile back = parse_response_file(text);
     ASSERT_FALSE(back.error) << text << "\n" << describe(*back.error);
-    EXPECT_EQ(back.bursts, bursts) << text;
+    EXPECT_EQ(back.keys.bursts(), bursts) << text;
+  }
+}
+
+// The memory a file's keys take is bounded by its size: no key, however
+// written, takes more bytes than its text.
+TEST(ResponseFile, KeysTakeNoMoreBytesThanTheirText) {
+  const std::string_view texts[] = {"a", "{{", "}}", "\t", "\xC3\xA9", "{Up}", "{F1}", "{Tab}", "{Scan 0}",
+                                    "{(}ab{)}", "{(}a{)}", "{(}{)}", "{(}{F1}{Up}{)}", "{Ctrl+Break}{(}{Up}a{)}",
+                                    "a{(}{Scan 255}{Left}{)}{{"};
+  for (std::string_view text : texts) {
+    const ResponseFile got = parse_response_file(text);
+    ASSERT_FALSE(got.error) << text;
+    EXPECT_LE(got.keys.end(), text.size()) << text;
   }
 }
 
 TEST(ResponseFile, WrittenFilesAreReadable) {
-  std::string text = write_response_file({ch("y"), ch("\r"), KeyBurst{extended_key(75)}, ch("\x82"), ch("1+")});
+  std::string text = write_response_file(script_of({ch("y"), ch("\r"), KeyBurst{extended_key(75)}, ch("\x82"), ch("1+")}));
   EXPECT_NE(text.find("y{Enter}\n{Left}\xC3\xA9"), std::string::npos) << text;
   EXPECT_NE(text.find("{(}1+{)}"), std::string::npos) << "a digit is written as itself, not as a keypad key\n" << text;
 }

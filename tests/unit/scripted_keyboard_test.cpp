@@ -29,4 +29,25 @@ TEST(ScriptedKeyboard, WaitTakesQueuedKeysFirstAndFlushDropsThem) {
   EXPECT_EQ(k.keys_left(), 0u);
 }
 
+TEST(ScriptedKeyboard, KeysFedLaterComeAfterTheQueueAndTheBurstsStillToCome) {
+  ScriptedKeyboard k;
+  k.feed(KeyBurst{character_key('a'), character_key('b'), character_key('c')});
+  EXPECT_EQ(k.wait(), character_key('a'));
+  KeyScript later;
+  later.add(extended_key(59));
+  later.add(KeyBurst{character_key('x'), character_key('y')});
+  k.feed(later);
+  EXPECT_EQ(k.poll(), character_key('b'));
+  EXPECT_EQ(k.poll(), character_key('c'));
+  EXPECT_EQ(k.poll(), std::nullopt) << "the burst fed later has not arrived";
+  EXPECT_EQ(k.wait(), extended_key(59));
+  EXPECT_EQ(k.wait(), character_key('x'));
+  k.flush();
+  EXPECT_THROW(k.wait(), KeyboardClosed);
+  // A script fed once everything is read is read from its start.
+  k.feed(later);
+  EXPECT_EQ(k.keys_left(), 3u);
+  EXPECT_EQ(k.wait(), extended_key(59));
+}
+
 }  // namespace
