@@ -12,7 +12,6 @@
 namespace {
 
 constexpr std::size_t kMaxLine = 255;
-constexpr int kTextAreaLastRow = 24;
 
 enum class Action : std::uint8_t {
   type,           // a character key: overwrite or insert
@@ -121,15 +120,14 @@ struct Editor {
   void reach_stretch(std::size_t s) {
     while (rows.size() <= s) {
       int last = rows.back();
-      console.state.row = last;
-      console.state.column = kScreenColumns + 1;
+      move_cursor(console, CursorPosition{last, kPendingColumn});
       line_end(console);
       if (last >= kTextAreaLastRow) {
         for (int& row : rows) {
           if (row <= kTextAreaLastRow) --row;
         }
       }
-      rows.push_back(console.state.row);
+      rows.push_back(cursor_position(console).row);
     }
   }
 
@@ -137,8 +135,7 @@ struct Editor {
     reach_stretch(stretch_of(i));
     int row = rows[stretch_of(i)];
     if (row < 1) return;  // scrolled off the top
-    console.grid.at(row, column_of(i)) = Cell{code, current_attribute(console.state)};
-    console.grid.mark_changed(row);
+    place_cell(console, row, column_of(i), code);
   }
 
   // Reprints from index `from` and blanks the cells of characters removed
@@ -148,20 +145,21 @@ struct Editor {
     for (std::size_t i = std::max(from, line.size()); i < old_size; ++i) put(i, ' ');
   }
 
-  // The console cursor to the editing position; at a stretch not yet reached
-  // it stays pending after column 80, as after a printed character.
-  void place_cursor() {
-    ConsoleState& s = console.state;
-    std::size_t stretch = stretch_of(position);
-    if (stretch < rows.size()) {
-      s.row = std::max(rows[stretch], 1);
-      s.column = column_of(position);
-    } else {
-      s.row = rows.back();
-      s.column = kScreenColumns + 1;
+  // Where the editing position stands on the screen. At the end of a line
+  // whose last character is in column 80 it is pending on that character's
+  // row, as after printing it: also when the line reached the next row
+  // before an edit brought its end back, so Enter ends the line from there.
+  CursorPosition screen_position() const {
+    if (position > 0 && position == line.size() && column_of(position) == 1) {
+      return CursorPosition{std::max(rows[stretch_of(position - 1)], 1), kPendingColumn};
     }
-    s.cursor_visible = true;
-    s.cursor_shape = insert ? CursorShape::half_block : CursorShape::underline;
+    return CursorPosition{std::max(rows[stretch_of(position)], 1), column_of(position)};
+  }
+
+  // The console cursor and its marker to the editing position.
+  void place_cursor() {
+    move_cursor(console, screen_position());
+    show_cursor(console, insert ? CursorShape::half_block : CursorShape::underline);
   }
 
   // Types one character; false (with a beep) when the line is full.
@@ -234,7 +232,7 @@ struct Editor {
           if (!type(' ')) break;
         } while (position % 8 != 0);
         break;
-      case Action::toggle_labels: set_key_label_line(console, !console.state.key_label_line); break;
+      case Action::toggle_labels: set_key_label_line(console, !key_label_line_on(console)); break;
       case Action::ignore: break;
       case Action::refuse: beep(console); break;
       case Action::stop: break_stop(); break;
@@ -247,7 +245,7 @@ struct Editor {
   [[noreturn]] void break_stop() {
     position = line.size();
     place_cursor();
-    console.state.cursor_visible = false;
+    hide_cursor(console);
     console.keyboard.flush();
     print_stop_text(console, "*Break*");
     throw BreakRequested{};
@@ -262,8 +260,7 @@ struct Editor {
       if (act(row.action, row.key)) break;
     }
     place_cursor();
-    console.state.cursor_visible = false;
-    console.state.cursor_shape = CursorShape::underline;
+    hide_cursor(console);
     line_end(console);
   }
 };
@@ -306,8 +303,9 @@ Text enter_line(Console& console, std::string_view prompt) {
   for (;;) {
     print_plain(console, prompt);
     // A prompt that ended in column 80 leaves the line to start on the next row.
-    if (console.state.column > kScreenColumns) line_end(console);
-    Editor editor{console, {}, 0, false, console.state.column, {console.state.row}};
+    if (cursor_pending(console)) line_end(console);
+    CursorPosition start = cursor_position(console);
+    Editor editor{console, {}, 0, false, start.column, {start.row}};
     editor.run();
     Answer answer = parse_answer(editor.line);
     if (!answer.refused) return answer.text;

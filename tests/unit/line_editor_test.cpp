@@ -169,3 +169,115 @@ TEST(LineEditorKeys, ACharacterKeyIsKnownByItsCodeWhateverItsScan) {
 }
 
 }  // namespace
+
+void PrintTo(const CursorPosition& p, std::ostream* out) { *out << "row " << p.row << " column " << p.column; }
+
+namespace {
+
+// A line whose end stands in column 80 after an edit: entry from column 58,
+// the 23 characters of kLine filling columns 58-80 (the comma makes Enter
+// refuse it, so "Redo from start" shows which row the line was left from).
+const std::string kLine = "abcdefghijk,mnopqrstuvw";
+const std::string k26 = std::string(26, 'x');
+
+struct EditCase {
+  const char* name;
+  std::string keys;        // leave kLine in the line with the position at its end
+  bool reaches_next_row;   // the line stood on the next row during the entry
+};
+
+const EditCase kEditCases[] = {
+    {"Typed", kLine, false},
+    {"Backspace", kLine + "X{Backspace}", true},
+    {"Del", kLine + "X{Left}{Del}", true},
+    {"DelAtTheStartThenEnd", "Z" + kLine + "{Home}{Del}{End}", true},
+    {"EscAndRetype", k26 + "{Esc}" + kLine, true},
+    {"CtrlUAndRetype", k26 + "{Ctrl+U}" + kLine, true},
+    {"CtrlEndAndRetype", k26 + "{Home}{Ctrl+End}" + kLine, true},
+    {"CtrlEndFromInsideTheLine", kLine + "XYZ{Left}{Left}{Left}{Ctrl+End}", true},
+    {"RightThenBackspace", kLine + "{Right}{Backspace}", true},
+    {"InsertedAndRemovedThenEnd", kLine + "{Home}{Ins}X{Backspace}{End}", true},
+    {"LeftThenRightBackToTheEnd", kLine + "X{Backspace}{Left}{Right}", true},
+};
+
+struct StartRow {
+  int row;               // the entry starts in column 58 of this row
+  int pending_row[2];    // the row the end is pending on: [reaches_next_row]
+  int line_row;          // where the refused line stands once the entry is asked again
+};
+
+// On row 24 the line moves up to row 23 when it reaches the next row; Enter
+// from row 23 then scrolls nothing, so every case ends as the typed one.
+const StartRow kStartRows[] = {
+    {12, {12, 12}, 12},
+    {24, {24, 23}, 20},
+};
+
+void PrintTo(const EditCase& edit, std::ostream* out) { *out << edit.name; }
+void PrintTo(const StartRow& start, std::ostream* out) { *out << "row " << start.row; }
+
+class PendingEnd : public ::testing::TestWithParam<std::tuple<EditCase, StartRow>> {};
+
+TEST_P(PendingEnd, TheEndInColumn80StaysPendingAndEnterLeavesFromItsRow) {
+  const auto& [edit, start] = GetParam();
+  const int pending_row = start.pending_row[edit.reaches_next_row];
+
+  TestRuntime t;
+  clear_screen(t.console());
+  set_cursor(t.console(), 25, 1);
+  print_text(t.console(), "status", LineEnd::no);
+  set_cursor(t.console(), start.row, 58);
+  t.feed(edit.keys);
+  EXPECT_THROW(enter_line(t.console(), ""), KeyboardClosed);
+  EXPECT_EQ(cursor_position(t.console()), (CursorPosition{pending_row, kPendingColumn}));
+  EXPECT_EQ(t.display.cursor, (CursorView{pending_row, 80, true, CursorShape::underline}));
+  EXPECT_EQ(t.row(pending_row).substr(57), kLine);
+  if (pending_row < kTextAreaLastRow) {
+    EXPECT_EQ(t.row(pending_row + 1), "") << "the cells the line took on the next row are blanked";
+  }
+
+  TestRuntime u;
+  clear_screen(u.console());
+  set_cursor(u.console(), 25, 1);
+  print_text(u.console(), "status", LineEnd::no);
+  set_cursor(u.console(), start.row, 58);
+  u.feed(edit.keys + "{Enter}ok{Enter}");
+  EXPECT_EQ(enter_line(u.console(), ""), "ok");
+  const int r = start.line_row;
+  EXPECT_EQ(u.row(r).substr(57), kLine);
+  EXPECT_EQ(u.row(r + 1), "") << "one row left untouched";
+  EXPECT_EQ(u.row(r + 2), "Redo from start");
+  EXPECT_EQ(u.row(r + 3), "ok");
+  EXPECT_EQ(cursor_position(u.console()), (CursorPosition{r + 4, 1}));
+  EXPECT_EQ(u.row(25), "status");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    LineEditor, PendingEnd, ::testing::Combine(::testing::ValuesIn(kEditCases), ::testing::ValuesIn(kStartRows)),
+    [](const auto& param_info) {
+      return std::string(std::get<0>(param_info.param).name) + "OnRow" + std::to_string(std::get<1>(param_info.param).row);
+    });
+
+// Away from the end, or past column 80, the position shows on its own cell.
+TEST(LineEditorCursor, PendingOnlyAtTheEndOfALineEndingInColumn80) {
+  struct Case {
+    std::string keys;
+    CursorPosition want;
+  };
+  const Case cases[] = {
+      {kLine + "{Left}", {12, 80}},
+      {kLine + "X", {13, 2}},
+      {kLine + "X{Backspace}{Home}", {12, 58}},
+      {kLine + "X{Backspace}{Left}", {12, 80}},
+      {"", {12, 58}},
+  };
+  for (const Case& c : cases) {
+    TestRuntime t;
+    set_cursor(t.console(), 12, 58);
+    t.feed(c.keys);
+    EXPECT_THROW(enter_line(t.console(), ""), KeyboardClosed);
+    EXPECT_EQ(cursor_position(t.console()), c.want) << c.keys;
+  }
+}
+
+}  // namespace
