@@ -7,6 +7,7 @@
 #include <array>
 #include <vector>
 
+#include "platform/pc_keys.h"
 #include "runtime/stop_text.h"
 
 namespace {
@@ -47,28 +48,28 @@ constexpr std::array kKeyTable{
     KeyRow{character_key(27), Action::erase_line, true},
     KeyRow{character_key(21), Action::erase_line, true},  // Ctrl+U
     KeyRow{character_key(8), Action::backspace, false},
-    KeyRow{extended_key(83), Action::delete_char, false},
-    KeyRow{extended_key(75), Action::left, true},
+    KeyRow{extended_key(kScanDel), Action::delete_char, false},
+    KeyRow{extended_key(kScanLeft), Action::left, true},
     KeyRow{character_key(29), Action::left, true},  // Ctrl+]
-    KeyRow{extended_key(77), Action::right, true},
+    KeyRow{extended_key(kScanRight), Action::right, true},
     KeyRow{character_key(28), Action::right, true},  // Ctrl+backslash
-    KeyRow{extended_key(71), Action::home, true},
+    KeyRow{extended_key(kScanHome), Action::home, true},
     KeyRow{character_key(11), Action::home, true},  // Ctrl+K
-    KeyRow{extended_key(79), Action::end, true},
+    KeyRow{extended_key(kScanEnd), Action::end, true},
     KeyRow{character_key(14), Action::end, true},  // Ctrl+N
-    KeyRow{extended_key(115), Action::word_left, true},
+    KeyRow{extended_key(kScanCtrlLeft), Action::word_left, true},
     KeyRow{character_key(2), Action::word_left, true},  // Ctrl+B
-    KeyRow{extended_key(116), Action::word_right, true},
+    KeyRow{extended_key(kScanCtrlRight), Action::word_right, true},
     KeyRow{character_key(6), Action::word_right, true},  // Ctrl+F
-    KeyRow{extended_key(117), Action::erase_to_end, true},
+    KeyRow{extended_key(kScanCtrlEnd), Action::erase_to_end, true},
     KeyRow{character_key(5), Action::erase_to_end, true},  // Ctrl+E
-    KeyRow{extended_key(82), Action::toggle_insert, false},
+    KeyRow{extended_key(kScanIns), Action::toggle_insert, false},
     KeyRow{character_key(18), Action::toggle_insert, false},  // Ctrl+R
     KeyRow{character_key(9), Action::tab, false},
     KeyRow{character_key(20), Action::toggle_labels, false},  // Ctrl+T
     KeyRow{character_key(10), Action::ignore, true},          // Ctrl+Enter
     KeyRow{character_key(3), Action::stop, true},             // Ctrl+C
-    KeyRow{Key{0, 0}, Action::stop, true},                    // Ctrl+Break
+    KeyRow{extended_key(kScanCtrlBreak), Action::stop, true},
     KeyRow{character_key(7), Action::refuse, false},          // Ctrl+G
     KeyRow{character_key(12), Action::refuse, false},         // Ctrl+L
     // Codes 30 and 31 have no use in the editor; refused like Ctrl+G.
@@ -76,7 +77,7 @@ constexpr std::array kKeyTable{
     KeyRow{character_key(31), Action::refuse, false},
 };
 
-bool is_function_key(std::uint8_t scan) { return (scan >= 59 && scan <= 68) || scan == 133 || scan == 134; }
+bool is_function_key(std::uint8_t scan) { return function_key_number(kFunctionKeys, scan) != 0; }
 
 // A character key is known by its code alone, whatever scan a keyboard adds.
 bool same_key(Key a, Key b) { return a.code == b.code && (a.code != 0 || a.scan == b.scan); }
