@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
 #include <string>
 
 #include "tests/support/console_script.h"
@@ -277,6 +278,80 @@ TEST(LineEditorCursor, PendingOnlyAtTheEndOfALineEndingInColumn80) {
     t.feed(c.keys);
     EXPECT_THROW(enter_line(t.console(), ""), KeyboardClosed);
     EXPECT_EQ(cursor_position(t.console()), c.want) << c.keys;
+  }
+}
+
+// The editing position by a model of the keys that move it or change the
+// line's length, against where the editor leaves the cursor: random runs
+// from column 58 of row 12 cross column 80 often (at 23, 103 and 183 characters).
+TEST(LineEditorCursor, FollowsTheEditingPositionOverRandomEdits) {
+  struct ModelLine {
+    std::string text;
+    std::size_t position = 0;
+    void type(char c) {
+      if (position < text.size()) {
+        text[position] = c;
+      } else if (text.size() < 255) {
+        text += c;
+      } else {
+        return;
+      }
+      ++position;
+    }
+    // Column 58 of row 12 is character 0; the end after column 80 is pending.
+    CursorPosition cursor() const {
+      const std::size_t cell = 57 + position;
+      if (position > 0 && position == text.size() && cell % 80 == 0) {
+        return {12 + static_cast<int>(cell / 80) - 1, kPendingColumn};
+      }
+      return {12 + static_cast<int>(cell / 80), static_cast<int>(cell % 80) + 1};
+    }
+  };
+  const std::string keys[] = {"a", "b", "{Backspace}", "{Del}", "{Left}", "{Right}",
+                              "{Home}", "{End}", "{Esc}", "{Ctrl+End}"};
+  std::mt19937 random(1010);
+  std::discrete_distribution<std::size_t> pick({30, 30, 8, 3, 6, 4, 1, 3, 1, 1});
+  std::uniform_int_distribution<int> length(1, 300);
+  for (int run = 0; run < 300; ++run) {
+    ModelLine model;
+    std::string script;
+    for (int n = length(random); n > 0; --n) {
+      const std::size_t k = pick(random);
+      script += keys[k];
+      switch (k) {
+        case 0: model.type('a'); break;
+        case 1: model.type('b'); break;
+        case 2:
+          if (model.position > 0) {
+            model.text.erase(--model.position, 1);
+          } else if (!model.text.empty()) {
+            model.text.erase(0, 1);
+          }
+          break;
+        case 3:
+          if (model.position < model.text.size()) model.text.erase(model.position, 1);
+          break;
+        case 4:
+          if (model.position > 0) --model.position;
+          break;
+        case 5:
+          if (model.position < model.text.size()) {
+            ++model.position;
+          } else {
+            model.type(' ');
+          }
+          break;
+        case 6: model.position = 0; break;
+        case 7: model.position = model.text.size(); break;
+        case 8: model = ModelLine{}; break;
+        case 9: model.text.erase(model.position); break;
+      }
+    }
+    TestRuntime t;
+    set_cursor(t.console(), 12, 58);
+    t.feed(script);
+    EXPECT_THROW(enter_line(t.console(), ""), KeyboardClosed);
+    ASSERT_EQ(cursor_position(t.console()), model.cursor()) << script;
   }
 }
 
