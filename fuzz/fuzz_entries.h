@@ -162,7 +162,7 @@ struct ByteReader {
 };
 
 inline void expect_cursor_on_screen(const ConsoleState& s) {
-  if (s.row < 1 || s.row > kScreenRows || s.column < 1 || s.column > kScreenColumns + 1) __builtin_trap();
+  if (s.row < 1 || s.row > kScreenRows || s.column < 1 || s.column > kPendingColumn) __builtin_trap();
   if (s.foreground < 0 || s.foreground > 31 || s.background < 0 || s.background > 15) __builtin_trap();
 }
 

@@ -11,9 +11,6 @@
 
 namespace {
 
-constexpr int kTextAreaLastRow = 24;  // rows 1-24 scroll; row 25 stands outside
-constexpr int kPendingColumn = kScreenColumns + 1;
-
 // What row 25 shows while the key label line is on: a plain line of our own
 // naming the editor keys one is likely to need.
 constexpr std::string_view kKeyLabels =
@@ -189,7 +186,34 @@ void set_colors(Console& console, std::optional<int> foreground, std::optional<i
   if (border) s.border = *border;
 }
 
+CursorPosition cursor_position(const Console& console) {
+  return CursorPosition{console.state.row, console.state.column};
+}
+
+bool cursor_pending(const Console& console) { return console.state.column == kPendingColumn; }
+
+void move_cursor(Console& console, CursorPosition position) {
+  console.state.row = position.row;
+  console.state.column = position.column;
+}
+
+void place_cell(Console& console, int row, int column, std::uint8_t code) {
+  write_cell(console, row, column, code, current_attribute(console.state));
+}
+
+void show_cursor(Console& console, CursorShape shape) {
+  console.state.cursor_visible = true;
+  console.state.cursor_shape = shape;
+}
+
+void hide_cursor(Console& console) {
+  console.state.cursor_visible = false;
+  console.state.cursor_shape = CursorShape::underline;
+}
+
 void beep(Console& console) { console.bell.ring(); }
+
+bool key_label_line_on(const Console& console) { return console.state.key_label_line; }
 
 void set_key_label_line(Console& console, bool on) {
   ConsoleState& s = console.state;

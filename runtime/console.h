@@ -12,9 +12,15 @@
 #include "platform/keyboard.h"
 #include "runtime/text.h"
 
+// Rows 1-24 form the text area, the rows that scroll; row 25 stands outside.
+constexpr int kTextAreaLastRow = 24;
+// The cursor column after a glyph in column 80: the move to the next row waits
+// for the next glyph (the deferred wrap), and the marker shows in column 80.
+constexpr int kPendingColumn = kScreenColumns + 1;
+
 struct ConsoleState {
   int row = 1;                  // 1-25: row of the next character
-  int column = 1;               // 1-81: 81 = pending wrap after a glyph in column 80
+  int column = 1;               // 1-80, or kPendingColumn
   int foreground = 7;           // 0-31: 16-31 are colour - 16, blinking
   int background = 0;           // 0-15: cells get background mod 8
   int border = 0;               // 0-15
@@ -55,6 +61,24 @@ void print_text(Console& console, std::string_view text, LineEnd end);
 void print_integer(Console& console, std::int16_t value, LineEnd end);
 void beep(Console& console);
 void set_key_label_line(Console& console, bool on);
+bool key_label_line_on(const Console& console);
+
+// The cells and the cursor for the line editor, which lays out its own echo.
+// Positions are trusted: the editor computes them, no user value reaches here.
+struct CursorPosition {
+  int row = 1;     // 1-25
+  int column = 1;  // 1-80, or kPendingColumn
+  friend bool operator==(const CursorPosition&, const CursorPosition&) = default;
+};
+CursorPosition cursor_position(const Console& console);
+bool cursor_pending(const Console& console);
+// Puts the cursor at position, a pending column included; nothing is written.
+void move_cursor(Console& console, CursorPosition position);
+// Writes code in the current attribute into one cell; the cursor stays.
+void place_cell(Console& console, int row, int column, std::uint8_t code);
+// The marker of line entry, in the shape of the mode; hidden it returns to underline.
+void show_cursor(Console& console, CursorShape shape);
+void hide_cursor(Console& console);
 
 // Never waits: the empty text, one byte, or NUL and a scan code.
 Text read_key(Console& console);

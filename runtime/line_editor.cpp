@@ -7,12 +7,12 @@
 #include <array>
 #include <vector>
 
+#include "platform/pc_keys.h"
 #include "runtime/stop_text.h"
 
 namespace {
 
 constexpr std::size_t kMaxLine = 255;
-constexpr int kTextAreaLastRow = 24;
 
 enum class Action : std::uint8_t {
   type,           // a character key: overwrite or insert
@@ -48,28 +48,28 @@ constexpr std::array kKeyTable{
     KeyRow{character_key(27), Action::erase_line, true},
     KeyRow{character_key(21), Action::erase_line, true},  // Ctrl+U
     KeyRow{character_key(8), Action::backspace, false},
-    KeyRow{extended_key(83), Action::delete_char, false},
-    KeyRow{extended_key(75), Action::left, true},
+    KeyRow{extended_key(kScanDel), Action::delete_char, false},
+    KeyRow{extended_key(kScanLeft), Action::left, true},
     KeyRow{character_key(29), Action::left, true},  // Ctrl+]
-    KeyRow{extended_key(77), Action::right, true},
+    KeyRow{extended_key(kScanRight), Action::right, true},
     KeyRow{character_key(28), Action::right, true},  // Ctrl+backslash
-    KeyRow{extended_key(71), Action::home, true},
+    KeyRow{extended_key(kScanHome), Action::home, true},
     KeyRow{character_key(11), Action::home, true},  // Ctrl+K
-    KeyRow{extended_key(79), Action::end, true},
+    KeyRow{extended_key(kScanEnd), Action::end, true},
     KeyRow{character_key(14), Action::end, true},  // Ctrl+N
-    KeyRow{extended_key(115), Action::word_left, true},
+    KeyRow{extended_key(kScanCtrlLeft), Action::word_left, true},
     KeyRow{character_key(2), Action::word_left, true},  // Ctrl+B
-    KeyRow{extended_key(116), Action::word_right, true},
+    KeyRow{extended_key(kScanCtrlRight), Action::word_right, true},
     KeyRow{character_key(6), Action::word_right, true},  // Ctrl+F
-    KeyRow{extended_key(117), Action::erase_to_end, true},
+    KeyRow{extended_key(kScanCtrlEnd), Action::erase_to_end, true},
     KeyRow{character_key(5), Action::erase_to_end, true},  // Ctrl+E
-    KeyRow{extended_key(82), Action::toggle_insert, false},
+    KeyRow{extended_key(kScanIns), Action::toggle_insert, false},
     KeyRow{character_key(18), Action::toggle_insert, false},  // Ctrl+R
     KeyRow{character_key(9), Action::tab, false},
     KeyRow{character_key(20), Action::toggle_labels, false},  // Ctrl+T
     KeyRow{character_key(10), Action::ignore, true},          // Ctrl+Enter
     KeyRow{character_key(3), Action::stop, true},             // Ctrl+C
-    KeyRow{Key{0, 0}, Action::stop, true},                    // Ctrl+Break
+    KeyRow{extended_key(kScanCtrlBreak), Action::stop, true},
     KeyRow{character_key(7), Action::refuse, false},          // Ctrl+G
     KeyRow{character_key(12), Action::refuse, false},         // Ctrl+L
     // Codes 30 and 31 have no use in the editor; refused like Ctrl+G.
@@ -77,7 +77,7 @@ constexpr std::array kKeyTable{
     KeyRow{character_key(31), Action::refuse, false},
 };
 
-bool is_function_key(std::uint8_t scan) { return (scan >= 59 && scan <= 68) || scan == 133 || scan == 134; }
+bool is_function_key(std::uint8_t scan) { return function_key_number(kFunctionKeys, scan) != 0; }
 
 // A character key is known by its code alone, whatever scan a keyboard adds.
 bool same_key(Key a, Key b) { return a.code == b.code && (a.code != 0 || a.scan == b.scan); }
@@ -121,15 +121,14 @@ struct Editor {
   void reach_stretch(std::size_t s) {
     while (rows.size() <= s) {
       int last = rows.back();
-      console.state.row = last;
-      console.state.column = kScreenColumns + 1;
+      move_cursor(console, CursorPosition{last, kPendingColumn});
       line_end(console);
       if (last >= kTextAreaLastRow) {
         for (int& row : rows) {
           if (row <= kTextAreaLastRow) --row;
         }
       }
-      rows.push_back(console.state.row);
+      rows.push_back(cursor_position(console).row);
     }
   }
 
@@ -137,8 +136,7 @@ struct Editor {
     reach_stretch(stretch_of(i));
     int row = rows[stretch_of(i)];
     if (row < 1) return;  // scrolled off the top
-    console.grid.at(row, column_of(i)) = Cell{code, current_attribute(console.state)};
-    console.grid.mark_changed(row);
+    place_cell(console, row, column_of(i), code);
   }
 
   // Reprints from index `from` and blanks the cells of characters removed
@@ -148,20 +146,21 @@ struct Editor {
     for (std::size_t i = std::max(from, line.size()); i < old_size; ++i) put(i, ' ');
   }
 
-  // The console cursor to the editing position; at a stretch not yet reached
-  // it stays pending after column 80, as after a printed character.
-  void place_cursor() {
-    ConsoleState& s = console.state;
-    std::size_t stretch = stretch_of(position);
-    if (stretch < rows.size()) {
-      s.row = std::max(rows[stretch], 1);
-      s.column = column_of(position);
-    } else {
-      s.row = rows.back();
-      s.column = kScreenColumns + 1;
+  // Where the editing position stands on the screen. At the end of a line
+  // whose last character is in column 80 it is pending on that character's
+  // row, as after printing it: also when the line reached the next row
+  // before an edit brought its end back, so Enter ends the line from there.
+  CursorPosition screen_position() const {
+    if (position > 0 && position == line.size() && column_of(position) == 1) {
+      return CursorPosition{std::max(rows[stretch_of(position - 1)], 1), kPendingColumn};
     }
-    s.cursor_visible = true;
-    s.cursor_shape = insert ? CursorShape::half_block : CursorShape::underline;
+    return CursorPosition{std::max(rows[stretch_of(position)], 1), column_of(position)};
+  }
+
+  // The console cursor and its marker to the editing position.
+  void place_cursor() {
+    move_cursor(console, screen_position());
+    show_cursor(console, insert ? CursorShape::half_block : CursorShape::underline);
   }
 
   // Types one character; false (with a beep) when the line is full.
@@ -234,7 +233,7 @@ struct Editor {
           if (!type(' ')) break;
         } while (position % 8 != 0);
         break;
-      case Action::toggle_labels: set_key_label_line(console, !console.state.key_label_line); break;
+      case Action::toggle_labels: set_key_label_line(console, !key_label_line_on(console)); break;
       case Action::ignore: break;
       case Action::refuse: beep(console); break;
       case Action::stop: break_stop(); break;
@@ -247,7 +246,7 @@ struct Editor {
   [[noreturn]] void break_stop() {
     position = line.size();
     place_cursor();
-    console.state.cursor_visible = false;
+    hide_cursor(console);
     console.keyboard.flush();
     print_stop_text(console, "*Break*");
     throw BreakRequested{};
@@ -262,8 +261,7 @@ struct Editor {
       if (act(row.action, row.key)) break;
     }
     place_cursor();
-    console.state.cursor_visible = false;
-    console.state.cursor_shape = CursorShape::underline;
+    hide_cursor(console);
     line_end(console);
   }
 };
@@ -306,8 +304,9 @@ Text enter_line(Console& console, std::string_view prompt) {
   for (;;) {
     print_plain(console, prompt);
     // A prompt that ended in column 80 leaves the line to start on the next row.
-    if (console.state.column > kScreenColumns) line_end(console);
-    Editor editor{console, {}, 0, false, console.state.column, {console.state.row}};
+    if (cursor_pending(console)) line_end(console);
+    CursorPosition start = cursor_position(console);
+    Editor editor{console, {}, 0, false, start.column, {start.row}};
     editor.run();
     Answer answer = parse_answer(editor.line);
     if (!answer.refused) return answer.text;

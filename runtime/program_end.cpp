@@ -15,8 +15,7 @@ constexpr int kStopPauseMs = 500;
 
 // The marker comes back as the program found it: visible, underline.
 void restore_cursor(Console& console) {
-  console.state.cursor_visible = true;
-  console.state.cursor_shape = CursorShape::underline;
+  show_cursor(console, CursorShape::underline);
   present(console);
 }
 
@@ -67,7 +66,7 @@ int end_program(Runtime& rt) {
 
 int untrapped_error_stop(Runtime& rt, int number, std::string_view where) {
   Console& console = rt.console;
-  console.state.cursor_visible = false;
+  hide_cursor(console);
   stop_line_end(console);
   print_stop_text(console, error_message(number));
   print_stop_text(console, " in ");

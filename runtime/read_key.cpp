@@ -2,37 +2,36 @@
 
 #include <array>
 
+#include "platform/pc_keys.h"
 #include "runtime/console.h"
 
 namespace {
 
-struct ScanRange {
-  std::uint8_t first;
-  std::uint8_t last;
-};
-
 // The extended keys that read_key reports as NUL and the scan code.
 constexpr std::array kReportedScans{
-    ScanRange{3, 3},      // Ctrl+2
-    ScanRange{16, 25},    // Alt+Q..P
-    ScanRange{30, 38},    // Alt+A..L
-    ScanRange{44, 50},    // Alt+Z..M
-    ScanRange{59, 68},    // F1-F10
-    ScanRange{71, 72},    // Home, Up
-    ScanRange{75, 75},    // Left
-    ScanRange{77, 77},    // Right
-    ScanRange{79, 80},    // End, Down
-    ScanRange{82, 83},    // Ins, Del
-    ScanRange{84, 113},   // Shift, Ctrl, Alt with F1-F10
-    ScanRange{115, 119},  // Ctrl with Left, Right, End, Page Down, Home
-    ScanRange{133, 140},  // F11, F12, and with Shift, Ctrl, Alt
+    ScanRange{kScanCtrl2, kScanCtrl2},
+    kLetterRows[0].scans(),  // Alt with a letter, row by row
+    kLetterRows[1].scans(),
+    kLetterRows[2].scans(),
+    kFunctionKeys.f1_to_f10,
+    ScanRange{kScanHome, kScanUp},
+    ScanRange{kScanLeft, kScanLeft},
+    ScanRange{kScanRight, kScanRight},
+    ScanRange{kScanEnd, kScanDown},
+    ScanRange{kScanIns, kScanDel},
+    // Shift, Ctrl, Alt with F1-F10: three runs that follow each other
+    ScanRange{kShiftFunctionKeys.f1_to_f10.first, kAltFunctionKeys.f1_to_f10.last},
+    // Ctrl with Left, Right, End, Page Down, Home
+    ScanRange{kScanCtrlLeft, kScanCtrlHome},
+    // F11, F12 and their Shift, Ctrl, Alt layers, one run
+    ScanRange{kFunctionKeys.f11_f12.first, kAltFunctionKeys.f11_f12.last},
 };
 
 }  // namespace
 
 bool is_reported_extended_key(std::uint8_t scan) {
   for (ScanRange range : kReportedScans) {
-    if (scan >= range.first && scan <= range.last) return true;
+    if (range.holds(scan)) return true;
   }
   return false;
 }

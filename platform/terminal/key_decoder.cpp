@@ -30,19 +30,15 @@ std::optional<Key> key_of_character(char32_t c) {
 
 Key alt_of(Key key) {
   if (key.code == 0) {
-    // Function keys: F1-F10 59-68 become 104-113, F11/F12 133/134 become 139/140.
-    if (key.scan >= 59 && key.scan <= 68) return extended_key(static_cast<std::uint8_t>(key.scan + 45));
-    if (key.scan == 133 || key.scan == 134) return extended_key(static_cast<std::uint8_t>(key.scan + 6));
-    return key;
+    // Of the extended keys only the plain function keys have an Alt layer.
+    const int n = function_key_number(kFunctionKeys, key.scan);
+    return n != 0 ? extended_key(function_key_scan(kAltFunctionKeys, n)) : key;
   }
   std::uint8_t c = key.code;
   if (c >= 'a' && c <= 'z') c = static_cast<std::uint8_t>(c - 'a' + 'A');
-  bool letter = c >= 'A' && c <= 'Z';
-  bool digit = c >= '0' && c <= '9';
-  if (!letter && !digit) return key;
-  const std::string name = std::string("Alt+") + static_cast<char>(c);
-  const NamedKey* named = find_named_key(name);
-  return named ? named->key : key;
+  if (c >= 'A' && c <= 'Z') return extended_key(letter_scan(static_cast<char>(c)));
+  if (c >= '0' && c <= '9') return extended_key(alt_digit_scan(static_cast<char>(c)));
+  return key;
 }
 
 KeyDecoder::KeyDecoder(const std::vector<KeySequence>& sequences, int escape_delay_ms, bool utf8)
@@ -149,7 +145,7 @@ KeyDecoder::Step KeyDecoder::decode_escape(std::size_t at, bool timed_out) const
 
 KeyDecoder::Step KeyDecoder::decode_plain(std::size_t at, bool timed_out) const {
   const std::uint8_t b = byte_at(pending_, at);
-  if (b == 0) return {Step::Kind::key, 1, extended_key(3)};     // Ctrl+2 sends NUL
+  if (b == 0) return {Step::Kind::key, 1, extended_key(kScanCtrl2)};  // Ctrl+2 sends NUL
   if (b == 127) return {Step::Kind::key, 1, character_key(8)};  // Backspace as DEL
   if (b < 128) return {Step::Kind::key, 1, character_key(b)};
 

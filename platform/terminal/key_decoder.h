@@ -76,6 +76,6 @@ class KeyDecoder {
 };
 
 // Alt with the given key, as the PC reports it: Alt+letter by the letter
-// key's scan code, Alt+digit 120-129, Alt+F1-F12. Keys that have no Alt form
+// key's scan code, Alt+digit and Alt+F1-F12 by their runs in pc_keys.h. Keys that have no Alt form
 // on the PC stay as they are.
 Key alt_of(Key key);

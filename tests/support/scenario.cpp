@@ -45,6 +45,7 @@ std::string record_bytes(const RecordFields& f) {
 }
 
 struct Machine::Folders {
+  files_test::ScratchFolder root;  // holds the drive folders; removed after them
   std::map<char, std::unique_ptr<files_test::ScratchFolder>> folders;
 };
 
@@ -54,9 +55,11 @@ Machine::~Machine() = default;
 
 void Machine::mount(char letter, DriveKind kind) {
   auto& folder = folders_->folders[letter];
-  if (!folder) folder = std::make_unique<files_test::ScratchFolder>();
+  if (!folder) folder = std::make_unique<files_test::ScratchFolder>(folders_->root.path());
   kinds_[letter] = kind;
 }
+
+std::filesystem::path Machine::root() const { return folders_->root.path(); }
 
 std::filesystem::path Machine::folder(char drive) const {
   const auto it = folders_->folders.find(drive);

@@ -51,7 +51,8 @@ struct RecordFields {
 // The bytes of a configuration record file: nine lines, CR LF each.
 std::string record_bytes(const RecordFields& fields);
 
-// A set of drives, each a fresh host folder removed with the machine.
+// A set of drives, each a fresh host folder removed with the machine; the
+// drive folders stand together in a root folder that holds nothing else.
 class Machine {
  public:
   // Drive A is mounted, empty and current.
@@ -72,6 +73,7 @@ class Machine {
   std::optional<std::string> read_file(char drive, const std::string& path) const;
   std::optional<std::int64_t> file_mtime(char drive, const std::string& path) const;
   std::filesystem::path folder(char drive) const;
+  std::filesystem::path root() const;
 
   // Runs the program from start to end with the keys of a response-file text.
   Outcome run(std::string_view keys);

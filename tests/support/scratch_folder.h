@@ -15,11 +15,11 @@ namespace files_test {
 
 class ScratchFolder {
  public:
-  ScratchFolder() {
+  // A fresh folder in parent (the host's temporary folder by default).
+  explicit ScratchFolder(const std::filesystem::path& parent = std::filesystem::temp_directory_path()) {
     static const unsigned run = std::random_device{}();
     static int serial = 0;
-    path_ = std::filesystem::temp_directory_path() /
-            ("vezovoda-files-" + std::to_string(run) + "-" + std::to_string(serial++));
+    path_ = parent / ("vezovoda-files-" + std::to_string(run) + "-" + std::to_string(serial++));
     std::filesystem::remove_all(path_);
     std::filesystem::create_directories(path_);
   }

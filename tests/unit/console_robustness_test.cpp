@@ -18,7 +18,7 @@ void expect_cursor_on_screen(const ConsoleState& s) {
   ASSERT_GE(s.row, 1);
   ASSERT_LE(s.row, kScreenRows);
   ASSERT_GE(s.column, 1);
-  ASSERT_LE(s.column, kScreenColumns + 1);
+  ASSERT_LE(s.column, kPendingColumn);
 }
 
 Key random_key(std::mt19937& rng) {

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
 #include <string>
 
 #include "tests/support/console_script.h"
@@ -166,6 +167,192 @@ TEST(LineEditorKeys, ACharacterKeyIsKnownByItsCodeWhateverItsScan) {
   TestRuntime t;
   t.keyboard.feed({KeyBurst{Key{'a', 30}}, KeyBurst{Key{27, 1}}, KeyBurst{Key{'b', 48}}, KeyBurst{Key{13, 28}}});
   EXPECT_EQ(enter_line(t.console(), ""), "b");
+}
+
+}  // namespace
+
+void PrintTo(const CursorPosition& p, std::ostream* out) { *out << "row " << p.row << " column " << p.column; }
+
+namespace {
+
+// A line whose end stands in column 80 after an edit: entry from column 58,
+// the 23 characters of kLine filling columns 58-80 (the comma makes Enter
+// refuse it, so "Redo from start" shows which row the line was left from).
+const std::string kLine = "abcdefghijk,mnopqrstuvw";
+const std::string k26 = std::string(26, 'x');
+
+struct EditCase {
+  const char* name;
+  std::string keys;        // leave kLine in the line with the position at its end
+  bool reaches_next_row;   // the line stood on the next row during the entry
+};
+
+const EditCase kEditCases[] = {
+    {"Typed", kLine, false},
+    {"Backspace", kLine + "X{Backspace}", true},
+    {"Del", kLine + "X{Left}{Del}", true},
+    {"DelAtTheStartThenEnd", "Z" + kLine + "{Home}{Del}{End}", true},
+    {"EscAndRetype", k26 + "{Esc}" + kLine, true},
+    {"CtrlUAndRetype", k26 + "{Ctrl+U}" + kLine, true},
+    {"CtrlEndAndRetype", k26 + "{Home}{Ctrl+End}" + kLine, true},
+    {"CtrlEndFromInsideTheLine", kLine + "XYZ{Left}{Left}{Left}{Ctrl+End}", true},
+    {"RightThenBackspace", kLine + "{Right}{Backspace}", true},
+    {"InsertedAndRemovedThenEnd", kLine + "{Home}{Ins}X{Backspace}{End}", true},
+    {"LeftThenRightBackToTheEnd", kLine + "X{Backspace}{Left}{Right}", true},
+};
+
+struct StartRow {
+  int row;               // the entry starts in column 58 of this row
+  int pending_row[2];    // the row the end is pending on: [reaches_next_row]
+  int line_row;          // where the refused line stands once the entry is asked again
+};
+
+// On row 24 the line moves up to row 23 when it reaches the next row; Enter
+// from row 23 then scrolls nothing, so every case ends as the typed one.
+const StartRow kStartRows[] = {
+    {12, {12, 12}, 12},
+    {24, {24, 23}, 20},
+};
+
+void PrintTo(const EditCase& edit, std::ostream* out) { *out << edit.name; }
+void PrintTo(const StartRow& start, std::ostream* out) { *out << "row " << start.row; }
+
+class PendingEnd : public ::testing::TestWithParam<std::tuple<EditCase, StartRow>> {};
+
+TEST_P(PendingEnd, TheEndInColumn80StaysPendingAndEnterLeavesFromItsRow) {
+  const auto& [edit, start] = GetParam();
+  const int pending_row = start.pending_row[edit.reaches_next_row];
+
+  TestRuntime t;
+  clear_screen(t.console());
+  set_cursor(t.console(), 25, 1);
+  print_text(t.console(), "status", LineEnd::no);
+  set_cursor(t.console(), start.row, 58);
+  t.feed(edit.keys);
+  EXPECT_THROW(enter_line(t.console(), ""), KeyboardClosed);
+  EXPECT_EQ(cursor_position(t.console()), (CursorPosition{pending_row, kPendingColumn}));
+  EXPECT_EQ(t.display.cursor, (CursorView{pending_row, 80, true, CursorShape::underline}));
+  EXPECT_EQ(t.row(pending_row).substr(57), kLine);
+  if (pending_row < kTextAreaLastRow) {
+    EXPECT_EQ(t.row(pending_row + 1), "") << "the cells the line took on the next row are blanked";
+  }
+
+  TestRuntime u;
+  clear_screen(u.console());
+  set_cursor(u.console(), 25, 1);
+  print_text(u.console(), "status", LineEnd::no);
+  set_cursor(u.console(), start.row, 58);
+  u.feed(edit.keys + "{Enter}ok{Enter}");
+  EXPECT_EQ(enter_line(u.console(), ""), "ok");
+  const int r = start.line_row;
+  EXPECT_EQ(u.row(r).substr(57), kLine);
+  EXPECT_EQ(u.row(r + 1), "") << "one row left untouched";
+  EXPECT_EQ(u.row(r + 2), "Redo from start");
+  EXPECT_EQ(u.row(r + 3), "ok");
+  EXPECT_EQ(cursor_position(u.console()), (CursorPosition{r + 4, 1}));
+  EXPECT_EQ(u.row(25), "status");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    LineEditor, PendingEnd, ::testing::Combine(::testing::ValuesIn(kEditCases), ::testing::ValuesIn(kStartRows)),
+    [](const auto& param_info) {
+      return std::string(std::get<0>(param_info.param).name) + "OnRow" + std::to_string(std::get<1>(param_info.param).row);
+    });
+
+// Away from the end, or past column 80, the position shows on its own cell.
+TEST(LineEditorCursor, PendingOnlyAtTheEndOfALineEndingInColumn80) {
+  struct Case {
+    std::string keys;
+    CursorPosition want;
+  };
+  const Case cases[] = {
+      {kLine + "{Left}", {12, 80}},
+      {kLine + "X", {13, 2}},
+      {kLine + "X{Backspace}{Home}", {12, 58}},
+      {kLine + "X{Backspace}{Left}", {12, 80}},
+      {"", {12, 58}},
+  };
+  for (const Case& c : cases) {
+    TestRuntime t;
+    set_cursor(t.console(), 12, 58);
+    t.feed(c.keys);
+    EXPECT_THROW(enter_line(t.console(), ""), KeyboardClosed);
+    EXPECT_EQ(cursor_position(t.console()), c.want) << c.keys;
+  }
+}
+
+// The editing position by a model of the keys that move it or change the
+// line's length, against where the editor leaves the cursor: random runs
+// from column 58 of row 12 cross column 80 often (at 23, 103 and 183 characters).
+TEST(LineEditorCursor, FollowsTheEditingPositionOverRandomEdits) {
+  struct ModelLine {
+    std::string text;
+    std::size_t position = 0;
+    void type(char c) {
+      if (position < text.size()) {
+        text[position] = c;
+      } else if (text.size() < 255) {
+        text += c;
+      } else {
+        return;
+      }
+      ++position;
+    }
+    // Column 58 of row 12 is character 0; the end after column 80 is pending.
+    CursorPosition cursor() const {
+      const std::size_t cell = 57 + position;
+      if (position > 0 && position == text.size() && cell % 80 == 0) {
+        return {12 + static_cast<int>(cell / 80) - 1, kPendingColumn};
+      }
+      return {12 + static_cast<int>(cell / 80), static_cast<int>(cell % 80) + 1};
+    }
+  };
+  const std::string keys[] = {"a", "b", "{Backspace}", "{Del}", "{Left}", "{Right}",
+                              "{Home}", "{End}", "{Esc}", "{Ctrl+End}"};
+  std::mt19937 random(1010);
+  std::discrete_distribution<std::size_t> pick({30, 30, 8, 3, 6, 4, 1, 3, 1, 1});
+  std::uniform_int_distribution<int> length(1, 300);
+  for (int run = 0; run < 300; ++run) {
+    ModelLine model;
+    std::string script;
+    for (int n = length(random); n > 0; --n) {
+      const std::size_t k = pick(random);
+      script += keys[k];
+      switch (k) {
+        case 0: model.type('a'); break;
+        case 1: model.type('b'); break;
+        case 2:
+          if (model.position > 0) {
+            model.text.erase(--model.position, 1);
+          } else if (!model.text.empty()) {
+            model.text.erase(0, 1);
+          }
+          break;
+        case 3:
+          if (model.position < model.text.size()) model.text.erase(model.position, 1);
+          break;
+        case 4:
+          if (model.position > 0) --model.position;
+          break;
+        case 5:
+          if (model.position < model.text.size()) {
+            ++model.position;
+          } else {
+            model.type(' ');
+          }
+          break;
+        case 6: model.position = 0; break;
+        case 7: model.position = model.text.size(); break;
+        case 8: model = ModelLine{}; break;
+        case 9: model.text.erase(model.position); break;
+      }
+    }
+    TestRuntime t;
+    set_cursor(t.console(), 12, 58);
+    t.feed(script);
+    EXPECT_THROW(enter_line(t.console(), ""), KeyboardClosed);
+    ASSERT_EQ(cursor_position(t.console()), model.cursor()) << script;
+  }
 }
 
 }  // namespace

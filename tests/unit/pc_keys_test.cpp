@@ -59,6 +59,41 @@ TEST(PcKeys, NamesAreUniqueAndEachKeyHasItsOwnNameFirst) {
   EXPECT_EQ(find_key_name(extended_key(200)), nullptr);
 }
 
+TEST(PcKeys, EachExtendedKeyHasOneRow) {
+  // Character keys repeat on purpose (Ctrl+M is Enter); an extended key
+  // given twice would be a misspelt scan code.
+  std::set<std::uint8_t> scans;
+  for (const NamedKey& row : named_keys()) {
+    if (row.key.code == 0) {
+      EXPECT_TRUE(scans.insert(row.key.scan).second) << row.name;
+    }
+  }
+}
+
+TEST(PcKeys, TheNamedRunsHoldEveryLetterDigitAndFunctionKey) {
+  std::set<std::uint8_t> letters;
+  for (char c = 'A'; c <= 'Z'; ++c) {
+    const std::uint8_t scan = letter_scan(c);
+    EXPECT_TRUE(kLetterRows[0].scans().holds(scan) || kLetterRows[1].scans().holds(scan) ||
+                kLetterRows[2].scans().holds(scan))
+        << c;
+    EXPECT_TRUE(letters.insert(scan).second) << c;
+  }
+  EXPECT_EQ(letter_scan('a'), 0) << "upper case only";
+  std::set<std::uint8_t> digits;
+  for (char c = '0'; c <= '9'; ++c) {
+    EXPECT_TRUE(kAltDigits.holds(alt_digit_scan(c))) << c;
+    digits.insert(alt_digit_scan(c));
+  }
+  EXPECT_EQ(digits.size(), 10u);
+  for (const FunctionKeyLayer* layer :
+       {&kFunctionKeys, &kShiftFunctionKeys, &kCtrlFunctionKeys, &kAltFunctionKeys}) {
+    for (int n = 1; n <= 12; ++n) EXPECT_EQ(function_key_number(*layer, function_key_scan(*layer, n)), n);
+  }
+  EXPECT_EQ(function_key_number(kFunctionKeys, kScanHome), 0);
+  EXPECT_EQ(function_key_number(kFunctionKeys, function_key_scan(kShiftFunctionKeys, 1)), 0);
+}
+
 TEST(PcKeys, TerminalSequences) {
   EXPECT_EQ(find_named_key("F1")->terminfo, "kf1");
   EXPECT_EQ(find_named_key("F1")->xterm, "\033OP");
