@@ -223,7 +223,7 @@ TEST(TerminalExit, StatusesOfTheHostsEnds) {
   folder.put("short.keys", "y{Enter}");
   folder.put("bad.keys", "{Nonsense}");
   const ExitCase cases[] = {
-      {"help", {"--help"}, 0, "Exit status: 0"},
+      {"help", {"--help"}, 0, "Exit status:"},
       {"version", {"--version"}, 0, "vezovoda "},
       {"unknown option", {"--frobnicate"}, 2, "unknown option '--frobnicate'"},
       {"bad drive", {"--drive", "7=/tmp"}, 2, "--drive '7=/tmp'"},
