@@ -1,135 +1,23 @@
-// DOS drives on host folders.
+// The file handles of the host disk: reads in batches, and output that
+// collects beside its target and replaces it at close.
 
 #include "platform/host_disk.h"
 
-#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
-#include <array>
 #include <cerrno>
-#include <climits>
-#include <cstdlib>
 #include <cstring>
 #include <utility>
 
-#include "platform/cp437.h"
+#include "platform/host_errors.h"
 
 namespace {
 
 // Host bytes moved per host call behind the DOS reads and writes.
 constexpr std::size_t kBatchSize = std::size_t{1} << 20;
-
-struct ErrnoRow {
-  int host;
-  DosError dos;
-};
-
-// Host errors as a DOS program would see them. Lookups that miss a directory
-// part are told apart by the resolver (path_not_found), not by this table.
-constexpr std::array kErrnoTable{
-    ErrnoRow{ENOENT, DosError::file_not_found},        // no such entry
-    ErrnoRow{ENOTDIR, DosError::path_not_found},       // a file stands where a directory part should
-    ErrnoRow{ENAMETOOLONG, DosError::path_not_found},  // the host cannot hold the path
-    ErrnoRow{ELOOP, DosError::path_not_found},         // a link cycle leads nowhere
-    ErrnoRow{EACCES, DosError::access_denied},         // host permissions refuse it
-    ErrnoRow{EPERM, DosError::access_denied},          // refused whatever the permissions
-    ErrnoRow{EISDIR, DosError::access_denied},         // DOS refuses a directory opened as a file
-    ErrnoRow{EEXIST, DosError::access_denied},         // an entry is in the way
-    ErrnoRow{ETXTBSY, DosError::sharing_violation},    // another program holds the file
-    ErrnoRow{EAGAIN, DosError::lock_violation},        // a lock held by another program
-    ErrnoRow{EROFS, DosError::write_protected},        // a read-only file system is a protected diskette
-    ErrnoRow{ENOSPC, DosError::disk_full},             // no room left on the device
-    ErrnoRow{EDQUOT, DosError::disk_full},             // the user's quota is the disk's end
-    ErrnoRow{EFBIG, DosError::disk_full},              // the file cannot grow any further
-    ErrnoRow{EMFILE, DosError::too_many_open_files},   // this process is out of descriptors
-    ErrnoRow{ENFILE, DosError::too_many_open_files},   // the system is out of open files
-    ErrnoRow{ENOMEDIUM, DosError::drive_not_ready},    // removable drive without its medium
-    ErrnoRow{ENXIO, DosError::drive_not_ready},        // the device behind the folder is gone
-    ErrnoRow{ENODEV, DosError::drive_not_ready},       // no such device
-    ErrnoRow{EBADMSG, DosError::media_error},          // the file system found corrupt data
-    ErrnoRow{EUCLEAN, DosError::media_error},          // the file system structure is damaged
-    ErrnoRow{EIO, DosError::general_failure},          // the device failed the transfer
-    ErrnoRow{EBADF, DosError::invalid_handle},         // a descriptor that is not open
-};
-
-DosError dos_error_of(int host_errno) {
-  for (const ErrnoRow& row : kErrnoTable) {
-    if (row.host == host_errno) return row.dos;
-  }
-  return DosError::general_failure;  // anything unforeseen is a failure, never a success
-}
-
-// A DOS name part as the host spells it: bytes 128-255 are code page 437
-// and become UTF-8; bytes below 128 stay as they are.
-std::string host_spelling(std::string_view dos_part) {
-  std::string out;
-  for (char c : dos_part) {
-    const auto code = static_cast<std::uint8_t>(c);
-    if (code < 128) {
-      out.push_back(c);
-    } else {
-      out += encode_utf8(cp437_to_unicode(code));
-    }
-  }
-  return out;
-}
-
-bool same_ignoring_ascii_case(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (std::size_t i = 0; i < a.size(); ++i) {
-    char x = a[i];
-    char y = b[i];
-    if (x >= 'a' && x <= 'z') x = static_cast<char>(x - 'a' + 'A');
-    if (y >= 'a' && y <= 'z') y = static_cast<char>(y - 'a' + 'A');
-    if (x != y) return false;
-  }
-  return true;
-}
-
-std::string join(const std::string& directory, const std::string& name) {
-  return directory == "/" ? "/" + name : directory + "/" + name;
-}
-
-// The host entry of directory that the DOS part (in host spelling) means.
-DosError find_entry(const std::string& directory, std::string wanted, std::string& found) {
-  // DOS reads "NAME." as "NAME".
-  if (!wanted.empty() && wanted.back() == '.') wanted.pop_back();
-  if (wanted.empty()) return DosError::file_not_found;
-  struct stat st {};
-  // The upper-case spelling is the byte-wise smallest of all case variants,
-  // so when it exists it is the one meant and no listing is needed.
-  if (::lstat(join(directory, wanted).c_str(), &st) == 0) {
-    found = wanted;
-    return DosError::none;
-  }
-  if (errno != ENOENT) return dos_error_of(errno);
-  DIR* dir = ::opendir(directory.c_str());
-  if (dir == nullptr) return dos_error_of(errno);
-  bool any = false;
-  while (const dirent* entry = ::readdir(dir)) {
-    const std::string_view name = entry->d_name;
-    if (!same_ignoring_ascii_case(name, wanted)) continue;
-    if (!any || name < found) found = std::string(name);
-    any = true;
-  }
-  ::closedir(dir);
-  return any ? DosError::none : DosError::file_not_found;
-}
-
-// True when path, with every link resolved, lies inside root.
-DosError check_inside(const std::string& root, const std::string& path) {
-  char resolved[PATH_MAX];
-  if (::realpath(path.c_str(), resolved) == nullptr) return dos_error_of(errno);
-  const std::string_view r = resolved;
-  if (root == "/" || r == root) return DosError::none;
-  if (r.size() > root.size() && r.substr(0, root.size()) == root && r[root.size()] == '/') {
-    return DosError::none;
-  }
-  return DosError::access_denied;
-}
 
 // Every byte of data reaches fd, or the host's reason why not.
 DosError write_all(int fd, const std::uint8_t* data, std::size_t size) {
@@ -180,27 +68,9 @@ char upper_letter(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c 
 
 }  // namespace
 
-// Where a complete DOS name leads on the host.
-struct HostDisk::Resolved {
-  const Drive* drive = nullptr;
-  std::string directory;  // host folder that holds the entry
-  std::string leaf;       // host name of the entry: found, or the DOS name for a new one
-  bool exists = false;    // the entry is there
-  bool is_root = false;   // the name is the drive's root itself
-  bool is_link = false;   // the entry is a symbolic link
-};
-
 HostDisk::HostDisk(std::vector<DriveMount> drives, char current_drive)
     : current_drive_(upper_letter(current_drive)) {
-  for (DriveMount& mount : drives) {
-    mount.letter = upper_letter(mount.letter);
-    Drive drive{std::move(mount), {}};
-    char resolved[PATH_MAX];
-    if (!drive.mount.no_diskette && ::realpath(drive.mount.folder.c_str(), resolved) != nullptr) {
-      drive.root = resolved;
-    }
-    drives_.push_back(std::move(drive));
-  }
+  for (DriveMount& mount : drives) drives_.push_back(make_host_drive(std::move(mount)));
 }
 
 HostDisk::~HostDisk() {
@@ -210,89 +80,14 @@ HostDisk::~HostDisk() {
 char HostDisk::current_drive() const { return current_drive_; }
 
 std::optional<std::string> HostDisk::current_directory(char drive) const {
-  if (find_drive(upper_letter(drive)) == nullptr) return std::nullopt;
+  if (find_host_drive(drives_, drive) == nullptr) return std::nullopt;
   return std::string("\\");
 }
 
-const HostDisk::Drive* HostDisk::find_drive(char letter) const {
-  for (const Drive& drive : drives_) {
-    if (drive.mount.letter == letter) return &drive;
-  }
-  return nullptr;
-}
-
-DosError HostDisk::resolve(std::string_view full_name, Resolved& out) const {
-  if (full_name.size() < 2 || full_name[1] != ':') return DosError::path_not_found;
-  out.drive = find_drive(upper_letter(full_name[0]));
-  if (out.drive == nullptr) return DosError::invalid_drive;
-  if (out.drive->mount.no_diskette) return DosError::drive_not_ready;
-  // A folder that is missing is a drive whose diskette cannot be read at all.
-  struct stat st {};
-  if (out.drive->root.empty() || ::stat(out.drive->root.c_str(), &st) != 0 ||
-      !S_ISDIR(st.st_mode)) {
-    return DosError::drive_not_ready;
-  }
-  std::string_view rest = full_name.substr(2);
-  if (rest.empty() || rest.front() != '\\') return DosError::path_not_found;
-
-  std::vector<std::string> parts;
-  for (std::size_t start = 0; start <= rest.size();) {
-    std::size_t end = rest.find('\\', start);
-    if (end == std::string_view::npos) end = rest.size();
-    const std::string_view part = rest.substr(start, end - start);
-    if (!part.empty()) parts.push_back(host_spelling(part));
-    start = end + 1;
-  }
-  for (const std::string& part : parts) {
-    // The name rules never pass these; refusing them here keeps every name
-    // inside its folder whoever calls. A part of dots only goes too: "...",
-    // read as DOS reads "NAME." (less its end dot), would be "..".
-    if (part.find_first_not_of('.') == std::string::npos || part.find('/') != std::string::npos ||
-        part.find('\0') != std::string::npos) {
-      return DosError::path_not_found;
-    }
-  }
-
-  out.directory = out.drive->root;
-  if (parts.empty()) {
-    out.is_root = true;
-    out.exists = true;
-    return DosError::none;
-  }
-  for (std::size_t i = 0; i + 1 < parts.size(); ++i) {
-    std::string name;
-    const DosError e = find_entry(out.directory, parts[i], name);
-    if (e == DosError::file_not_found) return DosError::path_not_found;
-    if (e != DosError::none) return e;
-    const std::string path = join(out.directory, name);
-    if (::lstat(path.c_str(), &st) != 0) return dos_error_of(errno);
-    if (S_ISLNK(st.st_mode)) {
-      const DosError inside = check_inside(out.drive->root, path);
-      if (inside == DosError::file_not_found) return DosError::path_not_found;
-      if (inside != DosError::none) return inside;
-      if (::stat(path.c_str(), &st) != 0) return DosError::path_not_found;
-    }
-    if (!S_ISDIR(st.st_mode)) return DosError::path_not_found;
-    out.directory = path;
-  }
-  std::string name;
-  const DosError e = find_entry(out.directory, parts.back(), name);
-  if (e == DosError::none) {
-    out.leaf = name;
-    out.exists = true;
-    out.is_link = ::lstat(join(out.directory, name).c_str(), &st) == 0 && S_ISLNK(st.st_mode);
-    return DosError::none;
-  }
-  if (e != DosError::file_not_found) return e;
-  out.leaf = parts.back();
-  if (!out.leaf.empty() && out.leaf.back() == '.') out.leaf.pop_back();
-  return DosError::none;
-}
-
 std::string HostDisk::host_path(std::string_view full_name) const {
-  Resolved r;
-  if (resolve(full_name, r) != DosError::none) return {};
-  return r.is_root ? r.directory : join(r.directory, r.leaf);
+  HostName r;
+  if (resolve_host_name(drives_, full_name, r) != DosError::none) return {};
+  return r.path();
 }
 
 DosHandle HostDisk::add_handle(OpenFile file) {
@@ -302,11 +97,11 @@ DosHandle HostDisk::add_handle(OpenFile file) {
 }
 
 DosError HostDisk::open_read(std::string_view full_name, DosHandle& handle) {
-  Resolved r;
-  if (const DosError e = resolve(full_name, r); e != DosError::none) return e;
+  HostName r;
+  if (const DosError e = resolve_host_name(drives_, full_name, r); e != DosError::none) return e;
   if (!r.exists) return DosError::file_not_found;
   if (r.is_root) return DosError::access_denied;
-  const std::string path = join(r.directory, r.leaf);
+  const std::string path = r.path();
   if (r.is_link) {
     if (const DosError e = check_inside(r.drive->root, path); e != DosError::none) return e;
   }
@@ -324,10 +119,10 @@ DosError HostDisk::open_read(std::string_view full_name, DosHandle& handle) {
 }
 
 DosError HostDisk::create(std::string_view full_name, DosHandle& handle) {
-  Resolved r;
-  if (const DosError e = resolve(full_name, r); e != DosError::none) return e;
+  HostName r;
+  if (const DosError e = resolve_host_name(drives_, full_name, r); e != DosError::none) return e;
   if (r.is_root) return DosError::access_denied;
-  const std::string target = join(r.directory, r.leaf);
+  const std::string target = r.path();
   // A new file is readable by all and writable by its owner; a replaced one
   // keeps who may read it (a private file stays private).
   mode_t mode = kNewFileMode;
@@ -357,7 +152,7 @@ DosError HostDisk::create(std::string_view full_name, DosHandle& handle) {
   file.target_path = target;
   file.directory = r.directory;
   // The temporary name holds two dots, so no DOS name can ever reach it.
-  file.temp_stem = join(r.directory, "." + r.leaf + ".~vz" + std::to_string(::getpid()));
+  file.temp_stem = join_host_path(r.directory, "." + r.leaf + ".~vz" + std::to_string(::getpid()));
   file.fd = open_unnamed(r.directory, mode);
   if (file.fd < 0) {
     if (const DosError e = open_named_temp(file, mode); e != DosError::none) return e;

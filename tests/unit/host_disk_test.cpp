@@ -52,7 +52,7 @@ struct HostDiskTest : ::testing::Test {
   HostDisk disk{{DriveMount{'A', a.str()}}, 'A'};
 };
 
-TEST_F(HostDiskTest, NamesMatchHostEntriesWithoutRegardToCase) {
+TEST_F(HostDiskTest, FilesAreTheEntriesTheResolverNames) {
   a.put("Games/Vorla.Exe", "program");
   std::string got;
   EXPECT_EQ(read_all(disk, "A:\\GAMES\\VORLA.EXE", got), DosError::none);
@@ -60,33 +60,18 @@ TEST_F(HostDiskTest, NamesMatchHostEntriesWithoutRegardToCase) {
   EXPECT_EQ(disk.host_path("A:\\GAMES\\VORLA.EXE"), (a.path() / "Games" / "Vorla.Exe").string());
   EXPECT_EQ(disk.host_path("A:\\GAMES\\NEW.DAT"), (a.path() / "Games" / "NEW.DAT").string());
   EXPECT_EQ(disk.host_path("A:\\NODIR\\NEW.DAT"), "");
+  EXPECT_EQ(write_file(disk, "A:\\\x82T\x82.\xE1", "x"), DosError::none);
+  EXPECT_TRUE(a.has("\xC3\xA9T\xC3\xA9.\xC3\x9F")) << "a new name in UTF-8";
 }
 
-TEST_F(HostDiskTest, OfEntriesDifferingOnlyInCaseTheByteWiseSmallestIsMeant) {
-  struct Case {
-    std::vector<std::string> entries;
-    std::string meant;
-  };
-  const Case cases[] = {
-      {{"readme.txt", "README.TXT", "ReadMe.txt"}, "README.TXT"},
-      {{"readme.txt", "ReadMe.txt", "rEADME.TXT"}, "ReadMe.txt"},
-  };
-  for (const Case& c : cases) {
-    ScratchFolder folder;
-    for (const std::string& e : c.entries) folder.put(e, e);
-    HostDisk d({DriveMount{'A', folder.str()}}, 'A');
-    std::string got;
-    ASSERT_EQ(read_all(d, "A:\\README.TXT", got), DosError::none);
-    EXPECT_EQ(got, c.meant);
-    // Replacing it writes to the entry that was meant, and only to it.
-    ASSERT_EQ(write_file(d, "A:\\README.TXT", "new"), DosError::none);
-    EXPECT_EQ(folder.get(c.meant), "new");
-    EXPECT_EQ(folder.entries(), [&] {
-      auto sorted = c.entries;
-      std::sort(sorted.begin(), sorted.end());
-      return sorted;
-    }());
-  }
+TEST_F(HostDiskTest, AReplacementWritesToTheEntryMeantAndOnlyToIt) {
+  const std::vector<std::string> entries{"README.TXT", "ReadMe.txt", "readme.txt"};
+  for (const std::string& e : entries) a.put(e, e);
+  ASSERT_EQ(write_file(disk, "A:\\README.TXT", "new"), DosError::none);
+  EXPECT_EQ(a.get("README.TXT"), "new");
+  EXPECT_EQ(a.get("ReadMe.txt"), "ReadMe.txt");
+  EXPECT_EQ(a.get("readme.txt"), "readme.txt");
+  EXPECT_EQ(a.entries(), entries);
 }
 
 TEST_F(HostDiskTest, NewFilesTakeTheDosNameAndReplacedOnesKeepTheirSpelling) {
@@ -95,15 +80,6 @@ TEST_F(HostDiskTest, NewFilesTakeTheDosNameAndReplacedOnesKeepTheirSpelling) {
   ASSERT_EQ(write_file(disk, "A:\\PURNO.DAT", "fresh"), DosError::none);
   EXPECT_EQ(a.entries(), (std::vector<std::string>{"PURNO.DAT", "vorla.dat"}));
   EXPECT_EQ(a.get("vorla.dat"), "new");
-}
-
-TEST_F(HostDiskTest, HighNameBytesAreCodePage437AndStandAsUtf8) {
-  ASSERT_EQ(write_file(disk, "A:\\\x82T\x82.\xE1", "x"), DosError::none);
-  EXPECT_EQ(a.entries(), (std::vector<std::string>{"\xC3\xA9T\xC3\xA9.\xC3\x9F"}));
-  std::string got;
-  EXPECT_EQ(read_all(disk, "A:\\\x82t\x82.\xE1", got), DosError::none);
-  EXPECT_EQ(read_all(disk, "A:\\\x90T\x82.\xE1", got), DosError::file_not_found)
-      << "bytes above 127 have no case: 0x90 is another letter than 0x82";
 }
 
 TEST_F(HostDiskTest, RefusalsCarryTheirDosErrors) {
@@ -297,51 +273,39 @@ TEST_F(HostDiskTest, ReadsDeliverFullBlocksUntilTheEnd) {
   EXPECT_EQ(disk.close(h), DosError::invalid_handle);
 }
 
-TEST(HostDisk, NoPartOfDotsLeadsOutOfTheDrive) {
-  // The name rules refuse these; the disk refuses them too, whoever calls.
-  ScratchFolder outer;
-  outer.put("SECRET.TXT", "outside");
-  outer.put("DRIVE/INSIDE.TXT", "inside");
-  HostDisk disk({DriveMount{'A', (outer.path() / "DRIVE").string()}}, 'A');
-  struct Case {
-    const char* name;
-    DosError open_error;
-  };
-  const Case cases[] = {
-      {"A:\\..\\SECRET.TXT", DosError::path_not_found},
-      {"A:\\...\\SECRET.TXT", DosError::path_not_found},  // "..." less its end dot
-      {"A:\\.\\INSIDE.TXT", DosError::path_not_found},
-      {"A:\\..", DosError::path_not_found},
-      {"A:\\...", DosError::path_not_found},
-  };
-  for (const Case& c : cases) {
-    std::string got;
-    EXPECT_EQ(read_all(disk, c.name, got), c.open_error) << c.name;
-    EXPECT_EQ(write_file(disk, c.name, "x"), c.open_error) << c.name;
-  }
-  EXPECT_EQ(outer.get("SECRET.TXT"), "outside");
-  EXPECT_EQ(outer.entries(), (std::vector<std::string>{"DRIVE", "SECRET.TXT"}));
-  EXPECT_EQ(outer.entries("DRIVE"), (std::vector<std::string>{"INSIDE.TXT"}));
-}
-
-TEST_F(HostDiskTest, NoSymbolicLinkLeadsOutOfTheDrive) {
+TEST_F(HostDiskTest, ReadsFollowALinkOnlyWhileItStaysInside) {
   outside.put("SECRET.TXT", "outside");
-  a.put("INSIDE.TXT", "inside");
-  fs::create_directory_symlink(outside.path(), a.path() / "OUT");
+  a.put("REAL/INSIDE.TXT", "inside");
+  fs::create_symlink(a.path() / "REAL" / "INSIDE.TXT", a.path() / "ALIAS.TXT");
+  fs::create_directory_symlink(a.path() / "REAL", a.path() / "FOLDER");
   fs::create_symlink(outside.path() / "SECRET.TXT", a.path() / "LEAK.TXT");
-  fs::create_symlink(a.path() / "INSIDE.TXT", a.path() / "ALIAS.TXT");
+  fs::create_directory_symlink(outside.path(), a.path() / "OUT");
   std::string got;
+  EXPECT_EQ(read_all(disk, "A:\\ALIAS.TXT", got), DosError::none);
+  EXPECT_EQ(got, "inside");
+  EXPECT_EQ(read_all(disk, "A:\\FOLDER\\INSIDE.TXT", got), DosError::none);
+  EXPECT_EQ(got, "inside");
+  EXPECT_EQ(read_all(disk, "A:\\LEAK.TXT", got), DosError::access_denied);
   EXPECT_EQ(read_all(disk, "A:\\OUT\\SECRET.TXT", got), DosError::access_denied);
   EXPECT_EQ(write_file(disk, "A:\\OUT\\NEW.TXT", "x"), DosError::access_denied);
-  EXPECT_EQ(read_all(disk, "A:\\LEAK.TXT", got), DosError::access_denied);
-  EXPECT_EQ(read_all(disk, "A:\\ALIAS.TXT", got), DosError::none) << "a link inside is fine";
-  EXPECT_EQ(got, "inside");
-  // Creating over a link replaces the link; what it pointed to stays.
-  EXPECT_EQ(write_file(disk, "A:\\LEAK.TXT", "replaced"), DosError::none);
-  EXPECT_EQ(outside.get("SECRET.TXT"), "outside");
   EXPECT_EQ(outside.entries(), (std::vector<std::string>{"SECRET.TXT"}));
-  EXPECT_FALSE(fs::is_symlink(a.path() / "LEAK.TXT"));
-  EXPECT_EQ(a.get("LEAK.TXT"), "replaced");
+}
+
+TEST_F(HostDiskTest, AReplacementTakesTheLinksPlaceAndLeavesItsTargetAlone) {
+  outside.put("SECRET.TXT", "outside");
+  a.put("INSIDE.TXT", "inside");
+  fs::create_symlink(a.path() / "INSIDE.TXT", a.path() / "ALIAS.TXT");
+  fs::create_symlink(outside.path() / "SECRET.TXT", a.path() / "LEAK.TXT");
+  fs::create_symlink(a.path() / "GONE.TXT", a.path() / "DANGLING.TXT");
+  for (const char* name : {"ALIAS.TXT", "LEAK.TXT", "DANGLING.TXT"}) {
+    ASSERT_EQ(write_file(disk, std::string("A:\\") + name, std::string("new ") + name), DosError::none) << name;
+    EXPECT_FALSE(fs::is_symlink(a.path() / name)) << name << " is a plain file now";
+    EXPECT_EQ(a.get(name), std::string("new ") + name);
+  }
+  EXPECT_EQ(a.get("INSIDE.TXT"), "inside") << "the target inside the drive";
+  EXPECT_EQ(outside.get("SECRET.TXT"), "outside") << "the target outside";
+  EXPECT_EQ(a.entries(), (std::vector<std::string>{"ALIAS.TXT", "DANGLING.TXT", "INSIDE.TXT", "LEAK.TXT"}));
+  EXPECT_EQ(outside.entries(), (std::vector<std::string>{"SECRET.TXT"}));
 }
 
 }  // namespace
