@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <optional>
 #include <utility>
 
 #include "platform/host_errors.h"
@@ -19,26 +20,27 @@ namespace {
 // Host bytes moved per host call behind the DOS reads and writes.
 constexpr std::size_t kBatchSize = std::size_t{1} << 20;
 
-// Every byte of data reaches fd, or the host's reason why not.
-DosError write_all(int fd, const std::uint8_t* data, std::size_t size) {
+// Every byte of data reaches fd: 0, or the host's errno why not.
+int write_all(int fd, const std::uint8_t* data, std::size_t size) {
   while (size > 0) {
     const ssize_t n = ::write(fd, data, size);
     if (n < 0) {
       if (errno == EINTR) continue;
-      return dos_error_of(errno);
+      return errno;
     }
-    if (n == 0) return DosError::disk_full;
+    if (n == 0) return ENOSPC;
     data += n;
     size -= static_cast<std::size_t>(n);
   }
-  return DosError::none;
+  return 0;
 }
 
-DosError sync_directory(const std::string& directory) {
+// 0, or the host's errno why the folder's entries are not surely on the disk.
+int sync_directory(const std::string& directory) {
   const int fd = ::open(directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (fd < 0) return dos_error_of(errno);
-  DosError result = DosError::none;
-  if (::fsync(fd) != 0 && errno != EINVAL) result = dos_error_of(errno);
+  if (fd < 0) return errno;
+  int result = 0;
+  if (::fsync(fd) != 0 && errno != EINVAL) result = errno;
   ::close(fd);
   return result;
 }
@@ -62,6 +64,18 @@ int open_unnamed(const std::string& directory, mode_t mode) {
     return -1;
   }
   return fd;
+}
+
+struct FileOwner {
+  uid_t uid;
+  gid_t gid;
+};
+
+// The owner and group of path; nothing when it cannot be read.
+std::optional<FileOwner> owner_of(const std::string& path) {
+  struct stat st {};
+  if (::stat(path.c_str(), &st) != 0) return std::nullopt;
+  return FileOwner{st.st_uid, st.st_gid};
 }
 
 char upper_letter(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
@@ -90,6 +104,13 @@ std::string HostDisk::host_path(std::string_view full_name) const {
   return r.path();
 }
 
+const std::string& HostDisk::failure_reason() const { return failure_reason_; }
+
+DosError HostDisk::failed(std::string_view call, const std::string& path, int host_errno) {
+  failure_reason_ = std::string(call) + " " + path + ": " + std::strerror(host_errno);
+  return dos_error_of(host_errno);
+}
+
 DosHandle HostDisk::add_handle(OpenFile file) {
   const DosHandle handle = next_handle_++;
   open_files_.emplace(handle, std::move(file));
@@ -97,6 +118,7 @@ DosHandle HostDisk::add_handle(OpenFile file) {
 }
 
 DosError HostDisk::open_read(std::string_view full_name, DosHandle& handle) {
+  failure_reason_.clear();
   HostName r;
   if (const DosError e = resolve_host_name(drives_, full_name, r); e != DosError::none) return e;
   if (!r.exists) return DosError::file_not_found;
@@ -106,19 +128,21 @@ DosError HostDisk::open_read(std::string_view full_name, DosHandle& handle) {
     if (const DosError e = check_inside(r.drive->root, path); e != DosError::none) return e;
   }
   struct stat st {};
-  if (::stat(path.c_str(), &st) != 0) return dos_error_of(errno);
+  if (::stat(path.c_str(), &st) != 0) return failed("stat", path, errno);
   // Directories, devices and pipes are no files to DOS.
   if (!S_ISREG(st.st_mode)) return DosError::access_denied;
   const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY);
-  if (fd < 0) return dos_error_of(errno);
+  if (fd < 0) return failed("open", path, errno);
   ::posix_fadvise(fd, 0, 0, POSIX_FADV_SEQUENTIAL);  // a hint for the read-ahead
   OpenFile file;
   file.fd = fd;
+  file.target_path = path;
   handle = add_handle(std::move(file));
   return DosError::none;
 }
 
 DosError HostDisk::create(std::string_view full_name, DosHandle& handle) {
+  failure_reason_.clear();
   HostName r;
   if (const DosError e = resolve_host_name(drives_, full_name, r); e != DosError::none) return e;
   if (r.is_root) return DosError::access_denied;
@@ -127,6 +151,9 @@ DosError HostDisk::create(std::string_view full_name, DosHandle& handle) {
   // keeps who may read it (a private file stays private).
   mode_t mode = kNewFileMode;
   bool keep_mode = false;
+  // Who owns the replacement: the replaced file's owner and group, so that
+  // root installing into another user's folder leaves the file theirs.
+  std::optional<FileOwner> owner;
   if (r.exists) {
     struct stat st {};
     // A link that leads outside is not followed: the link itself is replaced.
@@ -142,9 +169,13 @@ DosError HostDisk::create(std::string_view full_name, DosHandle& handle) {
       if (S_ISREG(st.st_mode)) {
         mode = st.st_mode & kKeptModeBits;
         keep_mode = true;
+        owner = FileOwner{st.st_uid, st.st_gid};
       }
     }
   }
+  // A new file made by root takes its folder's owner and group, as a folder
+  // with the set-group-id bit gives the group to everyone's new files.
+  if (!owner && ::geteuid() == 0) owner = owner_of(r.directory);
   if (r.drive->mount.read_only) return DosError::write_protected;
 
   OpenFile file;
@@ -157,7 +188,12 @@ DosError HostDisk::create(std::string_view full_name, DosHandle& handle) {
   if (file.fd < 0) {
     if (const DosError e = open_named_temp(file, mode); e != DosError::none) return e;
   }
-  // The umask may have taken bits that the replaced file had.
+  if (owner && ::fchown(file.fd, owner->uid, owner->gid) != 0) {
+    // Refused (a user who may not give a file away): the file stays the
+    // writer's, as it always was; not worth failing the write for.
+  }
+  // The umask may have taken bits that the replaced file had (and a change
+  // of owner may clear some); the mode is set last.
   if (keep_mode) ::fchmod(file.fd, mode);
   handle = add_handle(std::move(file));
   return DosError::none;
@@ -170,7 +206,7 @@ DosError HostDisk::open_named_temp(OpenFile& file, unsigned mode) {
                           static_cast<mode_t>(mode));
     if (fd < 0) {
       if (errno == EEXIST) continue;
-      return dos_error_of(errno);
+      return failed("create a file beside", file.target_path, errno);
     }
     file.fd = fd;
     file.temp_path = temp;
@@ -187,12 +223,13 @@ DosError HostDisk::name_unnamed(OpenFile& file) {
       file.temp_path = temp;
       return DosError::none;
     }
-    if (errno != EEXIST) return dos_error_of(errno);
+    if (errno != EEXIST) return failed("name the file beside", file.target_path, errno);
   }
   return DosError::access_denied;
 }
 
 DosError HostDisk::read(DosHandle handle, std::span<std::uint8_t> buffer, std::size_t& count) {
+  failure_reason_.clear();
   count = 0;
   const auto it = open_files_.find(handle);
   if (it == open_files_.end()) return DosError::invalid_handle;
@@ -212,7 +249,7 @@ DosError HostDisk::read(DosHandle handle, std::span<std::uint8_t> buffer, std::s
     const ssize_t n = ::read(file.fd, file.batch.data(), file.batch.size());
     if (n < 0) {
       if (errno == EINTR) continue;
-      return dos_error_of(errno);
+      return failed("read", file.target_path, errno);
     }
     file.batch_count = static_cast<std::size_t>(n);
     file.batch_position = 0;
@@ -222,8 +259,8 @@ DosError HostDisk::read(DosHandle handle, std::span<std::uint8_t> buffer, std::s
 }
 
 DosError HostDisk::flush_batch(OpenFile& file) {
-  const DosError e = write_all(file.fd, file.batch.data(), file.batch_count);
-  if (e == DosError::none && file.batch_count > 0) {
+  const int error = write_all(file.fd, file.batch.data(), file.batch_count);
+  if (error == 0 && file.batch_count > 0) {
     // Start writing these bytes to the device now, without waiting, so that
     // the fsync at close finds little left to do. Only a hint: a failure
     // shows at that fsync.
@@ -232,11 +269,12 @@ DosError HostDisk::flush_batch(OpenFile& file) {
     file.written += file.batch_count;
   }
   file.batch_count = 0;
-  return e;
+  return error == 0 ? DosError::none : failed("write", file.target_path, error);
 }
 
 DosError HostDisk::write(DosHandle handle, std::span<const std::uint8_t> bytes,
                          std::size_t& count) {
+  failure_reason_.clear();
   count = 0;
   const auto it = open_files_.find(handle);
   if (it == open_files_.end()) return DosError::invalid_handle;
@@ -260,16 +298,18 @@ DosError HostDisk::write(DosHandle handle, std::span<const std::uint8_t> bytes,
 }
 
 DosError HostDisk::get_time(DosHandle handle, DosFileTime& time) {
+  failure_reason_.clear();
   const auto it = open_files_.find(handle);
   if (it == open_files_.end()) return DosError::invalid_handle;
   struct stat st {};
-  if (::fstat(it->second.fd, &st) != 0) return dos_error_of(errno);
+  if (::fstat(it->second.fd, &st) != 0) return failed("stat", it->second.target_path, errno);
   time.seconds = st.st_mtim.tv_sec;
   time.nanoseconds = static_cast<std::int32_t>(st.st_mtim.tv_nsec);
   return DosError::none;
 }
 
 DosError HostDisk::set_time(DosHandle handle, const DosFileTime& time) {
+  failure_reason_.clear();
   const auto it = open_files_.find(handle);
   if (it == open_files_.end()) return DosError::invalid_handle;
   if (time.nanoseconds < 0 || time.nanoseconds > 999'999'999) return DosError::access_denied;
@@ -279,6 +319,7 @@ DosError HostDisk::set_time(DosHandle handle, const DosFileTime& time) {
 }
 
 DosError HostDisk::close(DosHandle handle) {
+  failure_reason_.clear();
   const auto it = open_files_.find(handle);
   if (it == open_files_.end()) return DosError::invalid_handle;
   OpenFile file = std::move(it->second);
@@ -289,7 +330,7 @@ DosError HostDisk::close(DosHandle handle) {
     const timespec times[2] = {
         {0, UTIME_OMIT},  // the access time is not the file's business
         {static_cast<time_t>(file.pending_time.seconds), file.pending_time.nanoseconds}};
-    return ::futimens(file.fd, times) == 0 ? DosError::none : dos_error_of(errno);
+    return ::futimens(file.fd, times) == 0 ? DosError::none : failed("set the time of", file.target_path, errno);
   };
 
   if (!file.created) {
@@ -300,11 +341,11 @@ DosError HostDisk::close(DosHandle handle) {
   DosError e = flush_batch(file);
   if (e == DosError::none) e = apply_time();
   // The bytes and the time reach the disk before the name does.
-  if (e == DosError::none && ::fsync(file.fd) != 0) e = dos_error_of(errno);
+  if (e == DosError::none && ::fsync(file.fd) != 0) e = failed("fsync", file.target_path, errno);
   if (e == DosError::none && file.temp_path.empty()) e = name_unnamed(file);
-  if (::close(file.fd) != 0 && e == DosError::none) e = dos_error_of(errno);
+  if (::close(file.fd) != 0 && e == DosError::none) e = failed("close", file.target_path, errno);
   if (e == DosError::none && ::rename(file.temp_path.c_str(), file.target_path.c_str()) != 0) {
-    e = dos_error_of(errno);
+    e = failed("rename", file.target_path, errno);
   }
   if (e != DosError::none) {
     if (!file.temp_path.empty()) ::unlink(file.temp_path.c_str());
@@ -313,7 +354,8 @@ DosError HostDisk::close(DosHandle handle) {
   // The new name is only durable once its directory is. The new contents
   // stand already; a failure here is still reported, since the file might
   // not survive a crash and a copy that is not surely on the disk is none.
-  return sync_directory(file.directory);
+  const int error = sync_directory(file.directory);
+  return error == 0 ? DosError::none : failed("fsync", file.directory, error);
 }
 
 void HostDisk::discard(DosHandle handle) {

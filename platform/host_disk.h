@@ -36,6 +36,10 @@ class HostDisk final : public DosDisk {
   // The host path a complete DOS name stands for now (tests, diagnostics);
   // empty when it cannot be resolved.
   std::string host_path(std::string_view full_name) const;
+  // Why the last call failed in the host's words, for a log beside the DOS
+  // error ("rename /c/VORLA.EXE: No space left on device"); empty after a
+  // success and when the call failed on a DOS rule, not on a host call.
+  const std::string& failure_reason() const;
 
  private:
   // One open host file. Reads and writes are batched in `batch` so that the
@@ -46,7 +50,7 @@ class HostDisk final : public DosDisk {
     std::string temp_stem;             // created: temporary names start so
     std::string temp_path;             // created: the named temporary file; empty
                                        // while the bytes collect in an unnamed one
-    std::string target_path;           // created: the entry that close replaces
+    std::string target_path;           // the host entry read, or (created) the one close replaces
     std::string directory;             // created: the folder holding both
     std::vector<std::uint8_t> batch;   // read-ahead or not-yet-written bytes
     std::size_t batch_count = 0;       // bytes of batch in use
@@ -56,6 +60,8 @@ class HostDisk final : public DosDisk {
     bool has_pending_time = false;     // set_time was called
     DosFileTime pending_time;          // applied at close
   };
+  // Keeps the reason of a host call that failed; its DOS error.
+  DosError failed(std::string_view call, const std::string& path, int host_errno);
   DosError flush_batch(OpenFile& file);
   // A fresh temporary name beside the target for file, opened with mode.
   DosError open_named_temp(OpenFile& file, unsigned mode);
@@ -68,4 +74,5 @@ class HostDisk final : public DosDisk {
   std::map<DosHandle, OpenFile> open_files_;
   DosHandle next_handle_ = 5;  // 0-4 are the standard devices on DOS
   std::uint32_t temp_counter_ = 0;
+  std::string failure_reason_;  // of the last call, when a host call failed it
 };

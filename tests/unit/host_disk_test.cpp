@@ -3,10 +3,15 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
+#include <grp.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
+#include <functional>
 #include <memory>
 
 #include "support/scratch_folder.h"
@@ -234,6 +239,113 @@ TEST_F(HostDiskTest, AReplacedFileKeepsWhoMayReadItAndNoneGetsOthersWrite) {
     }
     EXPECT_EQ(folder.get("F.DAT"), "new") << c.what;
   }
+}
+
+// Owners that no account of the test machine has.
+constexpr uid_t kOtherUser = 12345;
+constexpr gid_t kOtherGroup = 12346;
+
+struct Owner {
+  uid_t uid;
+  gid_t gid;
+  friend bool operator==(const Owner&, const Owner&) = default;
+};
+
+Owner owner_of(const fs::path& path) {
+  struct stat st {};
+  EXPECT_EQ(::lstat(path.c_str(), &st), 0) << path;
+  return Owner{st.st_uid, st.st_gid};
+}
+
+void give(const fs::path& path, Owner owner) { ASSERT_EQ(::lchown(path.c_str(), owner.uid, owner.gid), 0) << path; }
+
+TEST_F(HostDiskTest, AReplacedFileKeepsItsOwnerAndGroup) {
+  if (::geteuid() != 0) GTEST_SKIP() << "giving a file to another user needs root";
+  a.put("THEIRS.DAT", "old");
+  give(a.path() / "THEIRS.DAT", {kOtherUser, kOtherGroup});
+  // A link inside the drive is replaced by a plain file that keeps its target's owner.
+  a.put("TARGET.DAT", "target");
+  give(a.path() / "TARGET.DAT", {kOtherUser, kOtherGroup});
+  fs::create_symlink(a.path() / "TARGET.DAT", a.path() / "ALIAS.DAT");
+  for (const char* name : {"THEIRS.DAT", "ALIAS.DAT"}) {
+    ASSERT_EQ(write_file(disk, std::string("A:\\") + name, "new"), DosError::none) << name;
+    EXPECT_EQ(owner_of(a.path() / name), (Owner{kOtherUser, kOtherGroup})) << name;
+    EXPECT_EQ(a.get(name), "new");
+  }
+  EXPECT_EQ(a.entries(), (std::vector<std::string>{"ALIAS.DAT", "TARGET.DAT", "THEIRS.DAT"}));
+}
+
+TEST_F(HostDiskTest, ANewFileMadeByRootTakesItsFoldersOwnerAndGroup) {
+  if (::geteuid() != 0) GTEST_SKIP() << "only root makes files for another user";
+  a.make_folder("HOME");
+  give(a.path() / "HOME", {kOtherUser, kOtherGroup});
+  ASSERT_EQ(write_file(disk, "A:\\HOME\\NEW.DAT", "new"), DosError::none);
+  EXPECT_EQ(owner_of(a.path() / "HOME" / "NEW.DAT"), (Owner{kOtherUser, kOtherGroup}));
+  ASSERT_EQ(write_file(disk, "A:\\ROOTS.DAT", "new"), DosError::none);
+  EXPECT_EQ(owner_of(a.path() / "ROOTS.DAT"), owner_of(a.path())) << "the drive's own folder";
+}
+
+// Runs body in a child process as kOtherUser, who owns nothing but what the
+// test gives it; the child's exit status (body's result), or -1.
+int as_other_user(const std::function<int()>& body) {
+  const pid_t child = ::fork();
+  if (child == -1) return -1;
+  if (child == 0) {
+    if (::setgroups(0, nullptr) != 0 || ::setgid(kOtherUser) != 0 || ::setuid(kOtherUser) != 0) ::_exit(100);
+    ::_exit(body());
+  }
+  int status = 0;
+  if (::waitpid(child, &status, 0) != child || !WIFEXITED(status)) return -1;
+  return WEXITSTATUS(status);
+}
+
+TEST_F(HostDiskTest, WhereTheHostRefusesTheOwnerTheReplacementIsTheWritersAsBefore) {
+  if (::geteuid() != 0) GTEST_SKIP() << "the test makes a user who may not give files away";
+  // The drive's folder is the user's; the file in it another's, writable.
+  give(a.path(), {kOtherUser, kOtherUser});
+  a.put("OTHERS.DAT", "old");
+  fs::permissions(a.path() / "OTHERS.DAT", fs::perms::owner_read | fs::perms::owner_write |
+                                              fs::perms::group_read | fs::perms::others_read);
+  give(a.path() / "OTHERS.DAT", {kOtherUser + 1, kOtherGroup});
+  const int status = as_other_user([&] {
+    HostDisk d({DriveMount{'A', a.str()}}, 'A');
+    return write_file(d, "A:\\OTHERS.DAT", "new") == DosError::none ? 0 : 1;
+  });
+  EXPECT_EQ(status, 0) << "the replacement does not fail for it";
+  EXPECT_EQ(a.get("OTHERS.DAT"), "new");
+  EXPECT_EQ(owner_of(a.path() / "OTHERS.DAT"), (Owner{kOtherUser, kOtherUser}));
+  EXPECT_EQ(a.entries(), (std::vector<std::string>{"OTHERS.DAT"}));
+}
+
+TEST_F(HostDiskTest, AWritableFileInAFolderTheUserCannotWriteIsNotReplaced) {
+  if (::geteuid() != 0) GTEST_SKIP() << "the test makes a user without write permission on the folder";
+  // The replacement needs a new entry in the folder, which the user may not
+  // make, although it could write over the file itself.
+  a.put("MINE.DAT", "old");
+  give(a.path() / "MINE.DAT", {kOtherUser, kOtherUser});
+  fs::permissions(a.path(), fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
+                                fs::perms::others_read | fs::perms::others_exec);
+  const std::string want = "create a file beside " + (fs::canonical(a.path()) / "MINE.DAT").string() + ": " + std::strerror(EACCES);
+  const int status = as_other_user([&] {
+    HostDisk d({DriveMount{'A', a.str()}}, 'A');
+    DosHandle h = -1;
+    if (d.create("A:\\MINE.DAT", h) != DosError::access_denied) return 1;
+    return d.failure_reason() == want ? 0 : 2;
+  });
+  EXPECT_EQ(status, 0) << "1: not refused; 2: not the reason " << want;
+  EXPECT_EQ(a.get("MINE.DAT"), "old");
+}
+
+TEST_F(HostDiskTest, AReasonOnlyForAHostCallThatFailed) {
+  a.put("LOCKED.DAT", "keep");
+  fs::permissions(a.path() / "LOCKED.DAT", fs::perms::owner_read);
+  DosHandle h = -1;
+  ASSERT_EQ(disk.create("A:\\NODIR\\NEW.DAT", h), DosError::path_not_found);
+  EXPECT_EQ(disk.failure_reason(), "") << "a name that leads nowhere is no host failure";
+  ASSERT_EQ(disk.create("A:\\LOCKED.DAT", h), DosError::access_denied);
+  EXPECT_EQ(disk.failure_reason(), "") << "DOS's own rule for a read-only file";
+  ASSERT_EQ(write_file(disk, "A:\\NEW.DAT", "x"), DosError::none);
+  EXPECT_EQ(disk.failure_reason(), "");
 }
 
 TEST_F(HostDiskTest, TheSetTimeStandsToTheNanosecondAfterClose) {
