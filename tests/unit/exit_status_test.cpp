@@ -61,6 +61,16 @@ TEST(ExitStatus, TheUntrappedErrorStopNeverGivesAnotherRowsStatus) {
   }
 }
 
+TEST(ExitStatus, HelpWrapsTheTableWithinAnEightyColumnTerminal) {
+  const std::string help = help_text();
+  const std::size_t table = help.find("Exit status:\n");
+  ASSERT_NE(table, std::string::npos);
+  std::istringstream lines(help.substr(table));
+  int count = 0;
+  for (std::string line; std::getline(lines, line); ++count) EXPECT_LE(line.size(), 79u) << line;
+  EXPECT_GT(count, static_cast<int>(exit_status_table().size()));
+}
+
 std::string read_source_file(const std::string& relative) {
   std::ifstream in(std::filesystem::path(VEZOVODA_SOURCE_DIR) / relative, std::ios::binary);
   EXPECT_TRUE(in) << relative;
