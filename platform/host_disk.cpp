@@ -330,7 +330,8 @@ DosError HostDisk::close(DosHandle handle) {
     const timespec times[2] = {
         {0, UTIME_OMIT},  // the access time is not the file's business
         {static_cast<time_t>(file.pending_time.seconds), file.pending_time.nanoseconds}};
-    return ::futimens(file.fd, times) == 0 ? DosError::none : failed("set the time of", file.target_path, errno);
+    if (::futimens(file.fd, times) == 0) return DosError::none;
+    return failed("set the time of", file.target_path, errno);
   };
 
   if (!file.created) {

@@ -72,7 +72,8 @@ TEST_F(FullDiskTest, TheHostsReasonIsKeptForTheLog) {
     if (e == DosError::none) e = disk.close(h);
   }
   EXPECT_EQ(e, DosError::disk_full);
-  EXPECT_EQ(disk.failure_reason(), "write " + (fs::canonical(c.path()) / "BIG.DAT").string() + ": " + std::strerror(EFBIG));
+  const std::string target = (fs::canonical(c.path()) / "BIG.DAT").string();
+  EXPECT_EQ(disk.failure_reason(), "write " + target + ": " + std::strerror(EFBIG));
   EXPECT_TRUE(c.entries().empty());
 }
 

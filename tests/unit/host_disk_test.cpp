@@ -257,7 +257,9 @@ Owner owner_of(const fs::path& path) {
   return Owner{st.st_uid, st.st_gid};
 }
 
-void give(const fs::path& path, Owner owner) { ASSERT_EQ(::lchown(path.c_str(), owner.uid, owner.gid), 0) << path; }
+void give(const fs::path& path, Owner owner) {
+  ASSERT_EQ(::lchown(path.c_str(), owner.uid, owner.gid), 0) << path;
+}
 
 TEST_F(HostDiskTest, AReplacedFileKeepsItsOwnerAndGroup) {
   if (::geteuid() != 0) GTEST_SKIP() << "giving a file to another user needs root";
@@ -325,7 +327,8 @@ TEST_F(HostDiskTest, AWritableFileInAFolderTheUserCannotWriteIsNotReplaced) {
   give(a.path() / "MINE.DAT", {kOtherUser, kOtherUser});
   fs::permissions(a.path(), fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
                                 fs::perms::others_read | fs::perms::others_exec);
-  const std::string want = "create a file beside " + (fs::canonical(a.path()) / "MINE.DAT").string() + ": " + std::strerror(EACCES);
+  const std::string want =
+      "create a file beside " + (fs::canonical(a.path()) / "MINE.DAT").string() + ": " + std::strerror(EACCES);
   const int status = as_other_user([&] {
     HostDisk d({DriveMount{'A', a.str()}}, 'A');
     DosHandle h = -1;
@@ -410,9 +413,10 @@ TEST_F(HostDiskTest, AReplacementTakesTheLinksPlaceAndLeavesItsTargetAlone) {
   fs::create_symlink(outside.path() / "SECRET.TXT", a.path() / "LEAK.TXT");
   fs::create_symlink(a.path() / "GONE.TXT", a.path() / "DANGLING.TXT");
   for (const char* name : {"ALIAS.TXT", "LEAK.TXT", "DANGLING.TXT"}) {
-    ASSERT_EQ(write_file(disk, std::string("A:\\") + name, std::string("new ") + name), DosError::none) << name;
+    const std::string contents = std::string("new ") + name;
+    ASSERT_EQ(write_file(disk, std::string("A:\\") + name, contents), DosError::none) << name;
     EXPECT_FALSE(fs::is_symlink(a.path() / name)) << name << " is a plain file now";
-    EXPECT_EQ(a.get(name), std::string("new ") + name);
+    EXPECT_EQ(a.get(name), contents);
   }
   EXPECT_EQ(a.get("INSIDE.TXT"), "inside") << "the target inside the drive";
   EXPECT_EQ(outside.get("SECRET.TXT"), "outside") << "the target outside";
