@@ -7,6 +7,8 @@
 #include <optional>
 #include <string_view>
 
+#include "runtime/exit_status.h"
+
 namespace {
 
 enum OptionId : int {
@@ -85,6 +87,45 @@ bool set_file_once(std::string& field, int id, const char* value, std::string& e
   }
   field = value;
   return true;
+}
+
+// Appends text to out in lines of at most kHelpWidth columns, each after indent
+// blanks (the first after what out's last line holds already).
+void append_wrapped(std::string& out, std::string_view text, std::size_t indent) {
+  constexpr std::size_t kHelpWidth = 79;
+  std::size_t column = out.size() - (out.rfind('\n') + 1);
+  for (std::size_t start = 0; start < text.size();) {
+    std::size_t end = text.find(' ', start);
+    if (end == std::string_view::npos) end = text.size();
+    const std::string_view word = text.substr(start, end - start);
+    const bool first = column <= indent;
+    if (!first && column + 1 + word.size() > kHelpWidth) {
+      out += "\n" + std::string(indent, ' ');
+      column = indent;
+    } else if (!first) {
+      out += ' ';
+      ++column;
+    }
+    out += word;
+    column += word.size();
+    start = end + 1;
+  }
+  out += '\n';
+}
+
+// The exit status table as --help shows it: the statuses, then their meaning.
+std::string exit_status_help() {
+  constexpr std::size_t kMeaningColumn = 22;
+  std::string out;
+  for (const ExitStatusRow& row : exit_status_table()) {
+    std::string label = "  " + std::string(row.statuses);
+    label.resize(std::max(label.size() + 1, kMeaningColumn), ' ');
+    out += label;
+    append_wrapped(out, row.meaning, kMeaningColumn);
+  }
+  out += "\nAt \"Hit any key to return to system\" a response file that has run out leaves\n"
+         "the stop's own status.\n";
+  return out;
 }
 
 }  // namespace
@@ -211,14 +252,8 @@ of 80 attributes, each two hexadecimal digits (blink bit, background 0-7 and
 foreground 0-F: 1F is bright white on blue), then one line
 "border B cursor ROW COLUMN".
 
-Exit status: 0 when the installation is complete; 4 when it ended but a
-file failed to copy; 5 when it ended before installing anything (no
-VEZOVODA.DAT on drive A, or Q at the open-error screen); the run-time error
-number (1-255) after an untrapped error; 130 after Ctrl+C in line entry; 2
-for bad options or no terminal it can drive; 3 when the response file runs
-out (or the terminal goes away) while a key is awaited, except at "Hit any
-key", which ends with the stop's own status.
-)";
+Exit status:
+)" + exit_status_help();
 }
 
 std::string version_text() { return std::string("vezovoda ") + VEZOVODA_VERSION + "\n"; }

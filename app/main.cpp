@@ -18,12 +18,11 @@
 #include "platform/scripted_keyboard.h"
 #include "platform/sleeping_clock.h"
 #include "platform/terminal/terminal_session.h"
+#include "runtime/exit_status.h"
 #include "setup/run_setup.h"
 
 namespace {
 
-constexpr int kExitBadOptions = 2;
-constexpr int kExitKeysRanOut = 3;
 // The stops' pause: as asked on a terminal, short when nobody watches.
 constexpr int kLongestPauseMs = 1000;
 constexpr int kLongestUnattendedPauseMs = 10;

@@ -1,7 +1,6 @@
 #pragma once
-// DOS drives on host folders: drive letters mapped onto directories, DOS names
-// matched against host entries, and output that replaces its target only once
-// it is complete and on the disk.
+// DOS drives on host folders: the file handles behind the DOS services, with
+// output that replaces its target only once it is complete and on the disk.
 
 #include <cstdint>
 #include <map>
@@ -9,26 +8,12 @@
 #include <vector>
 
 #include "platform/dos_disk.h"
+#include "platform/host_names.h"
 
-// One drive of the --drive options: X=DIR, X=DIR:ro, or X= (no diskette).
-struct DriveMount {
-  char letter = 'A';         // 'A'-'Z'
-  std::string folder;        // host folder that is the drive's root
-  bool read_only = false;    // a write-protected diskette: every write fails
-  bool no_diskette = false;  // an empty drive: every access is "not ready"
-};
-
-// Name mapping, fixed once:
-// - A DOS name part matches a host entry whose name, with a-z and A-Z taken as
-//   equal, is the same. Where several entries match (they differ only in case)
-//   the byte-wise smallest name is meant, which is the all-upper-case spelling
-//   when it exists.
-// - A new file gets the completed DOS name (upper case); a replaced file keeps
-//   the spelling of the entry it replaces.
-// - Bytes 128-255 of a DOS name are code page 437 and stand as UTF-8 on the host.
-// - No name leaves its drive's folder: parts of dots only are refused, and a
-//   symbolic link is followed only when it resolves inside the folder. A file
-//   created over a symbolic link replaces the link itself, never its target.
+// The drives are host folders, and a DOS name stands for the host entry that
+// the name resolver (platform/host_names.h) gives. Reads follow a symbolic
+// link that stays inside the drive's folder. A file created over a link
+// replaces the link itself with a plain file, never its target.
 class HostDisk final : public DosDisk {
  public:
   HostDisk(std::vector<DriveMount> drives, char current_drive);
@@ -51,12 +36,12 @@ class HostDisk final : public DosDisk {
   // The host path a complete DOS name stands for now (tests, diagnostics);
   // empty when it cannot be resolved.
   std::string host_path(std::string_view full_name) const;
+  // Why the last call failed in the host's words, for a log beside the DOS
+  // error ("rename /c/VORLA.EXE: No space left on device"); empty after a
+  // success and when the call failed on a DOS rule, not on a host call.
+  const std::string& failure_reason() const;
 
  private:
-  struct Drive {
-    DriveMount mount;
-    std::string root;  // the folder with every link resolved; empty if it is missing
-  };
   // One open host file. Reads and writes are batched in `batch` so that the
   // 4096-byte DOS calls of a copy cost few host calls.
   struct OpenFile {
@@ -65,7 +50,7 @@ class HostDisk final : public DosDisk {
     std::string temp_stem;             // created: temporary names start so
     std::string temp_path;             // created: the named temporary file; empty
                                        // while the bytes collect in an unnamed one
-    std::string target_path;           // created: the entry that close replaces
+    std::string target_path;           // the host entry read, or (created) the one close replaces
     std::string directory;             // created: the folder holding both
     std::vector<std::uint8_t> batch;   // read-ahead or not-yet-written bytes
     std::size_t batch_count = 0;       // bytes of batch in use
@@ -75,10 +60,8 @@ class HostDisk final : public DosDisk {
     bool has_pending_time = false;     // set_time was called
     DosFileTime pending_time;          // applied at close
   };
-  struct Resolved;
-
-  const Drive* find_drive(char letter) const;
-  DosError resolve(std::string_view full_name, Resolved& out) const;
+  // Keeps the reason of a host call that failed; its DOS error.
+  DosError failed(std::string_view call, const std::string& path, int host_errno);
   DosError flush_batch(OpenFile& file);
   // A fresh temporary name beside the target for file, opened with mode.
   DosError open_named_temp(OpenFile& file, unsigned mode);
@@ -86,9 +69,10 @@ class HostDisk final : public DosDisk {
   DosError name_unnamed(OpenFile& file);
   DosHandle add_handle(OpenFile file);
 
-  std::vector<Drive> drives_;
+  std::vector<HostDrive> drives_;
   char current_drive_;
   std::map<DosHandle, OpenFile> open_files_;
   DosHandle next_handle_ = 5;  // 0-4 are the standard devices on DOS
   std::uint32_t temp_counter_ = 0;
+  std::string failure_reason_;  // of the last call, when a host call failed it
 };

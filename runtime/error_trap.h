@@ -3,6 +3,8 @@
 
 #include <string_view>
 
+#include "runtime/exit_status.h"
+
 struct Runtime;
 
 // The one trap of the program. The handler is a stage of the dialogue, kept
@@ -24,14 +26,10 @@ void resume_at(ErrorTrap& trap);
 // handler (the trap is now handling), false when it is untrapped.
 bool take_error(ErrorTrap& trap, int number);
 
-// Exit statuses of the host process.
-constexpr int kExitNormal = 0;
-constexpr int kExitBreak = 130;
-
 // Closes every file; the screen stays as it is. Returns the exit status.
 int end_program(Runtime& rt);
 // The untrapped-error stop for error number, located by where (a short
-// text naming the place); returns the exit status (the error number).
+// text naming the place); returns the exit status (run_time_error_status).
 int untrapped_error_stop(Runtime& rt, int number, std::string_view where);
 // The rest of the break stop once "*Break*" is shown; returns 130.
 int finish_break_stop(Runtime& rt);

@@ -1,10 +1,10 @@
 // The program's ends: the normal end, the untrapped-error stop and the
 // rest of the break stop.
 
-#include <algorithm>
 #include <optional>
 
 #include "runtime/error_trap.h"
+#include "runtime/exit_status.h"
 #include "runtime/run_time_error.h"
 #include "runtime/runtime.h"
 #include "runtime/stop_text.h"
@@ -72,8 +72,7 @@ int untrapped_error_stop(Runtime& rt, int number, std::string_view where) {
   print_stop_text(console, " in ");
   print_stop_text(console, where);
   stop_line_end(console);
-  // The exit status names the error; numbers are 1-255 already.
-  return finish_stop(rt, std::clamp(number, 1, 255));
+  return finish_stop(rt, run_time_error_status(number));
 }
 
 int finish_break_stop(Runtime& rt) { return finish_stop(rt, kExitBreak); }

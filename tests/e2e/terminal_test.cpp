@@ -283,7 +283,7 @@ TEST(TerminalExit, StatusesOfTheHostsEnds) {
   folder.put("empty.keys", "");
   folder.put("junk.keys", std::string("\x7f" "ELF\x02\x01\x01\0\0", 9));
   const ExitCase cases[] = {
-      {"help", {"--help"}, 0, "Exit status: 0"},
+      {"help", {"--help"}, 0, "Exit status:"},
       {"version", {"--version"}, 0, "vezovoda "},
       {"unknown option", {"--frobnicate"}, 2, "unknown option '--frobnicate'"},
       {"bad drive", {"--drive", "7=/tmp"}, 2, "--drive '7=/tmp'"},

@@ -3,6 +3,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
+
 #include "files/config_record.h"
 #include "files/copy_file.h"
 #include "platform/host_disk.h"
@@ -12,6 +16,7 @@
 
 namespace {
 
+namespace fs = std::filesystem;
 using test_support::error_of;
 using files_test::FileSizeLimit;
 using test_support::TestRuntime;
@@ -53,6 +58,23 @@ TEST_F(FullDiskTest, ARecordThatDoesNotFitRaises61AndLeavesTheOldRecord) {
   EXPECT_FALSE(runtime.rt.channels.channels[1].open);
   EXPECT_EQ(a.get("VEZOVODA.DAT"), "N\r\nN\r\n0\r\n0\r\n7\r\n0\r\n0\r\n15\r\n\r\n");
   EXPECT_EQ(a.entries(), (std::vector<std::string>{"VEZOVODA.DAT"}));
+}
+
+TEST_F(FullDiskTest, TheHostsReasonIsKeptForTheLog) {
+  DosHandle h = -1;
+  ASSERT_EQ(disk.create("C:\\BIG.DAT", h), DosError::none);
+  const std::string bytes(8000, 'b');
+  std::size_t n = 0;
+  DosError e = DosError::none;
+  {
+    const FileSizeLimit limit(5000);
+    e = disk.write(h, {reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()}, n);
+    if (e == DosError::none) e = disk.close(h);
+  }
+  EXPECT_EQ(e, DosError::disk_full);
+  const std::string target = (fs::canonical(c.path()) / "BIG.DAT").string();
+  EXPECT_EQ(disk.failure_reason(), "write " + target + ": " + std::strerror(EFBIG));
+  EXPECT_TRUE(c.entries().empty());
 }
 
 TEST_F(FullDiskTest, WhatFitsIsWrittenInFull) {

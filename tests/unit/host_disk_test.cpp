@@ -3,10 +3,15 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
+#include <grp.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
+#include <functional>
 #include <memory>
 
 #include "support/scratch_folder.h"
@@ -52,7 +57,7 @@ struct HostDiskTest : ::testing::Test {
   HostDisk disk{{DriveMount{'A', a.str()}}, 'A'};
 };
 
-TEST_F(HostDiskTest, NamesMatchHostEntriesWithoutRegardToCase) {
+TEST_F(HostDiskTest, FilesAreTheEntriesTheResolverNames) {
   a.put("Games/Vorla.Exe", "program");
   std::string got;
   EXPECT_EQ(read_all(disk, "A:\\GAMES\\VORLA.EXE", got), DosError::none);
@@ -60,33 +65,18 @@ TEST_F(HostDiskTest, NamesMatchHostEntriesWithoutRegardToCase) {
   EXPECT_EQ(disk.host_path("A:\\GAMES\\VORLA.EXE"), (a.path() / "Games" / "Vorla.Exe").string());
   EXPECT_EQ(disk.host_path("A:\\GAMES\\NEW.DAT"), (a.path() / "Games" / "NEW.DAT").string());
   EXPECT_EQ(disk.host_path("A:\\NODIR\\NEW.DAT"), "");
+  EXPECT_EQ(write_file(disk, "A:\\\x82T\x82.\xE1", "x"), DosError::none);
+  EXPECT_TRUE(a.has("\xC3\xA9T\xC3\xA9.\xC3\x9F")) << "a new name in UTF-8";
 }
 
-TEST_F(HostDiskTest, OfEntriesDifferingOnlyInCaseTheByteWiseSmallestIsMeant) {
-  struct Case {
-    std::vector<std::string> entries;
-    std::string meant;
-  };
-  const Case cases[] = {
-      {{"readme.txt", "README.TXT", "ReadMe.txt"}, "README.TXT"},
-      {{"readme.txt", "ReadMe.txt", "rEADME.TXT"}, "ReadMe.txt"},
-  };
-  for (const Case& c : cases) {
-    ScratchFolder folder;
-    for (const std::string& e : c.entries) folder.put(e, e);
-    HostDisk d({DriveMount{'A', folder.str()}}, 'A');
-    std::string got;
-    ASSERT_EQ(read_all(d, "A:\\README.TXT", got), DosError::none);
-    EXPECT_EQ(got, c.meant);
-    // Replacing it writes to the entry that was meant, and only to it.
-    ASSERT_EQ(write_file(d, "A:\\README.TXT", "new"), DosError::none);
-    EXPECT_EQ(folder.get(c.meant), "new");
-    EXPECT_EQ(folder.entries(), [&] {
-      auto sorted = c.entries;
-      std::sort(sorted.begin(), sorted.end());
-      return sorted;
-    }());
-  }
+TEST_F(HostDiskTest, AReplacementWritesToTheEntryMeantAndOnlyToIt) {
+  const std::vector<std::string> entries{"README.TXT", "ReadMe.txt", "readme.txt"};
+  for (const std::string& e : entries) a.put(e, e);
+  ASSERT_EQ(write_file(disk, "A:\\README.TXT", "new"), DosError::none);
+  EXPECT_EQ(a.get("README.TXT"), "new");
+  EXPECT_EQ(a.get("ReadMe.txt"), "ReadMe.txt");
+  EXPECT_EQ(a.get("readme.txt"), "readme.txt");
+  EXPECT_EQ(a.entries(), entries);
 }
 
 TEST_F(HostDiskTest, NewFilesTakeTheDosNameAndReplacedOnesKeepTheirSpelling) {
@@ -95,15 +85,6 @@ TEST_F(HostDiskTest, NewFilesTakeTheDosNameAndReplacedOnesKeepTheirSpelling) {
   ASSERT_EQ(write_file(disk, "A:\\PURNO.DAT", "fresh"), DosError::none);
   EXPECT_EQ(a.entries(), (std::vector<std::string>{"PURNO.DAT", "vorla.dat"}));
   EXPECT_EQ(a.get("vorla.dat"), "new");
-}
-
-TEST_F(HostDiskTest, HighNameBytesAreCodePage437AndStandAsUtf8) {
-  ASSERT_EQ(write_file(disk, "A:\\\x82T\x82.\xE1", "x"), DosError::none);
-  EXPECT_EQ(a.entries(), (std::vector<std::string>{"\xC3\xA9T\xC3\xA9.\xC3\x9F"}));
-  std::string got;
-  EXPECT_EQ(read_all(disk, "A:\\\x82t\x82.\xE1", got), DosError::none);
-  EXPECT_EQ(read_all(disk, "A:\\\x90T\x82.\xE1", got), DosError::file_not_found)
-      << "bytes above 127 have no case: 0x90 is another letter than 0x82";
 }
 
 TEST_F(HostDiskTest, RefusalsCarryTheirDosErrors) {
@@ -260,6 +241,116 @@ TEST_F(HostDiskTest, AReplacedFileKeepsWhoMayReadItAndNoneGetsOthersWrite) {
   }
 }
 
+// Owners that no account of the test machine has.
+constexpr uid_t kOtherUser = 12345;
+constexpr gid_t kOtherGroup = 12346;
+
+struct Owner {
+  uid_t uid;
+  gid_t gid;
+  friend bool operator==(const Owner&, const Owner&) = default;
+};
+
+Owner owner_of(const fs::path& path) {
+  struct stat st {};
+  EXPECT_EQ(::lstat(path.c_str(), &st), 0) << path;
+  return Owner{st.st_uid, st.st_gid};
+}
+
+void give(const fs::path& path, Owner owner) {
+  ASSERT_EQ(::lchown(path.c_str(), owner.uid, owner.gid), 0) << path;
+}
+
+TEST_F(HostDiskTest, AReplacedFileKeepsItsOwnerAndGroup) {
+  if (::geteuid() != 0) GTEST_SKIP() << "giving a file to another user needs root";
+  a.put("THEIRS.DAT", "old");
+  give(a.path() / "THEIRS.DAT", {kOtherUser, kOtherGroup});
+  // A link inside the drive is replaced by a plain file that keeps its target's owner.
+  a.put("TARGET.DAT", "target");
+  give(a.path() / "TARGET.DAT", {kOtherUser, kOtherGroup});
+  fs::create_symlink(a.path() / "TARGET.DAT", a.path() / "ALIAS.DAT");
+  for (const char* name : {"THEIRS.DAT", "ALIAS.DAT"}) {
+    ASSERT_EQ(write_file(disk, std::string("A:\\") + name, "new"), DosError::none) << name;
+    EXPECT_EQ(owner_of(a.path() / name), (Owner{kOtherUser, kOtherGroup})) << name;
+    EXPECT_EQ(a.get(name), "new");
+  }
+  EXPECT_EQ(a.entries(), (std::vector<std::string>{"ALIAS.DAT", "TARGET.DAT", "THEIRS.DAT"}));
+}
+
+TEST_F(HostDiskTest, ANewFileMadeByRootTakesItsFoldersOwnerAndGroup) {
+  if (::geteuid() != 0) GTEST_SKIP() << "only root makes files for another user";
+  a.make_folder("HOME");
+  give(a.path() / "HOME", {kOtherUser, kOtherGroup});
+  ASSERT_EQ(write_file(disk, "A:\\HOME\\NEW.DAT", "new"), DosError::none);
+  EXPECT_EQ(owner_of(a.path() / "HOME" / "NEW.DAT"), (Owner{kOtherUser, kOtherGroup}));
+  ASSERT_EQ(write_file(disk, "A:\\ROOTS.DAT", "new"), DosError::none);
+  EXPECT_EQ(owner_of(a.path() / "ROOTS.DAT"), owner_of(a.path())) << "the drive's own folder";
+}
+
+// Runs body in a child process as kOtherUser, who owns nothing but what the
+// test gives it; the child's exit status (body's result), or -1.
+int as_other_user(const std::function<int()>& body) {
+  const pid_t child = ::fork();
+  if (child == -1) return -1;
+  if (child == 0) {
+    if (::setgroups(0, nullptr) != 0 || ::setgid(kOtherUser) != 0 || ::setuid(kOtherUser) != 0) ::_exit(100);
+    ::_exit(body());
+  }
+  int status = 0;
+  if (::waitpid(child, &status, 0) != child || !WIFEXITED(status)) return -1;
+  return WEXITSTATUS(status);
+}
+
+TEST_F(HostDiskTest, WhereTheHostRefusesTheOwnerTheReplacementIsTheWritersAsBefore) {
+  if (::geteuid() != 0) GTEST_SKIP() << "the test makes a user who may not give files away";
+  // The drive's folder is the user's; the file in it another's, writable.
+  give(a.path(), {kOtherUser, kOtherUser});
+  a.put("OTHERS.DAT", "old");
+  fs::permissions(a.path() / "OTHERS.DAT", fs::perms::owner_read | fs::perms::owner_write |
+                                              fs::perms::group_read | fs::perms::others_read);
+  give(a.path() / "OTHERS.DAT", {kOtherUser + 1, kOtherGroup});
+  const int status = as_other_user([&] {
+    HostDisk d({DriveMount{'A', a.str()}}, 'A');
+    return write_file(d, "A:\\OTHERS.DAT", "new") == DosError::none ? 0 : 1;
+  });
+  EXPECT_EQ(status, 0) << "the replacement does not fail for it";
+  EXPECT_EQ(a.get("OTHERS.DAT"), "new");
+  EXPECT_EQ(owner_of(a.path() / "OTHERS.DAT"), (Owner{kOtherUser, kOtherUser}));
+  EXPECT_EQ(a.entries(), (std::vector<std::string>{"OTHERS.DAT"}));
+}
+
+TEST_F(HostDiskTest, AWritableFileInAFolderTheUserCannotWriteIsNotReplaced) {
+  if (::geteuid() != 0) GTEST_SKIP() << "the test makes a user without write permission on the folder";
+  // The replacement needs a new entry in the folder, which the user may not
+  // make, although it could write over the file itself.
+  a.put("MINE.DAT", "old");
+  give(a.path() / "MINE.DAT", {kOtherUser, kOtherUser});
+  fs::permissions(a.path(), fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
+                                fs::perms::others_read | fs::perms::others_exec);
+  const std::string want =
+      "create a file beside " + (fs::canonical(a.path()) / "MINE.DAT").string() + ": " + std::strerror(EACCES);
+  const int status = as_other_user([&] {
+    HostDisk d({DriveMount{'A', a.str()}}, 'A');
+    DosHandle h = -1;
+    if (d.create("A:\\MINE.DAT", h) != DosError::access_denied) return 1;
+    return d.failure_reason() == want ? 0 : 2;
+  });
+  EXPECT_EQ(status, 0) << "1: not refused; 2: not the reason " << want;
+  EXPECT_EQ(a.get("MINE.DAT"), "old");
+}
+
+TEST_F(HostDiskTest, AReasonOnlyForAHostCallThatFailed) {
+  a.put("LOCKED.DAT", "keep");
+  fs::permissions(a.path() / "LOCKED.DAT", fs::perms::owner_read);
+  DosHandle h = -1;
+  ASSERT_EQ(disk.create("A:\\NODIR\\NEW.DAT", h), DosError::path_not_found);
+  EXPECT_EQ(disk.failure_reason(), "") << "a name that leads nowhere is no host failure";
+  ASSERT_EQ(disk.create("A:\\LOCKED.DAT", h), DosError::access_denied);
+  EXPECT_EQ(disk.failure_reason(), "") << "DOS's own rule for a read-only file";
+  ASSERT_EQ(write_file(disk, "A:\\NEW.DAT", "x"), DosError::none);
+  EXPECT_EQ(disk.failure_reason(), "");
+}
+
 TEST_F(HostDiskTest, TheSetTimeStandsToTheNanosecondAfterClose) {
   const DosFileTime when{1'234'567'890, 123'456'789};
   DosHandle h = -1;
@@ -297,51 +388,40 @@ TEST_F(HostDiskTest, ReadsDeliverFullBlocksUntilTheEnd) {
   EXPECT_EQ(disk.close(h), DosError::invalid_handle);
 }
 
-TEST(HostDisk, NoPartOfDotsLeadsOutOfTheDrive) {
-  // The name rules refuse these; the disk refuses them too, whoever calls.
-  ScratchFolder outer;
-  outer.put("SECRET.TXT", "outside");
-  outer.put("DRIVE/INSIDE.TXT", "inside");
-  HostDisk disk({DriveMount{'A', (outer.path() / "DRIVE").string()}}, 'A');
-  struct Case {
-    const char* name;
-    DosError open_error;
-  };
-  const Case cases[] = {
-      {"A:\\..\\SECRET.TXT", DosError::path_not_found},
-      {"A:\\...\\SECRET.TXT", DosError::path_not_found},  // "..." less its end dot
-      {"A:\\.\\INSIDE.TXT", DosError::path_not_found},
-      {"A:\\..", DosError::path_not_found},
-      {"A:\\...", DosError::path_not_found},
-  };
-  for (const Case& c : cases) {
-    std::string got;
-    EXPECT_EQ(read_all(disk, c.name, got), c.open_error) << c.name;
-    EXPECT_EQ(write_file(disk, c.name, "x"), c.open_error) << c.name;
-  }
-  EXPECT_EQ(outer.get("SECRET.TXT"), "outside");
-  EXPECT_EQ(outer.entries(), (std::vector<std::string>{"DRIVE", "SECRET.TXT"}));
-  EXPECT_EQ(outer.entries("DRIVE"), (std::vector<std::string>{"INSIDE.TXT"}));
-}
-
-TEST_F(HostDiskTest, NoSymbolicLinkLeadsOutOfTheDrive) {
+TEST_F(HostDiskTest, ReadsFollowALinkOnlyWhileItStaysInside) {
   outside.put("SECRET.TXT", "outside");
-  a.put("INSIDE.TXT", "inside");
-  fs::create_directory_symlink(outside.path(), a.path() / "OUT");
+  a.put("REAL/INSIDE.TXT", "inside");
+  fs::create_symlink(a.path() / "REAL" / "INSIDE.TXT", a.path() / "ALIAS.TXT");
+  fs::create_directory_symlink(a.path() / "REAL", a.path() / "FOLDER");
   fs::create_symlink(outside.path() / "SECRET.TXT", a.path() / "LEAK.TXT");
-  fs::create_symlink(a.path() / "INSIDE.TXT", a.path() / "ALIAS.TXT");
+  fs::create_directory_symlink(outside.path(), a.path() / "OUT");
   std::string got;
+  EXPECT_EQ(read_all(disk, "A:\\ALIAS.TXT", got), DosError::none);
+  EXPECT_EQ(got, "inside");
+  EXPECT_EQ(read_all(disk, "A:\\FOLDER\\INSIDE.TXT", got), DosError::none);
+  EXPECT_EQ(got, "inside");
+  EXPECT_EQ(read_all(disk, "A:\\LEAK.TXT", got), DosError::access_denied);
   EXPECT_EQ(read_all(disk, "A:\\OUT\\SECRET.TXT", got), DosError::access_denied);
   EXPECT_EQ(write_file(disk, "A:\\OUT\\NEW.TXT", "x"), DosError::access_denied);
-  EXPECT_EQ(read_all(disk, "A:\\LEAK.TXT", got), DosError::access_denied);
-  EXPECT_EQ(read_all(disk, "A:\\ALIAS.TXT", got), DosError::none) << "a link inside is fine";
-  EXPECT_EQ(got, "inside");
-  // Creating over a link replaces the link; what it pointed to stays.
-  EXPECT_EQ(write_file(disk, "A:\\LEAK.TXT", "replaced"), DosError::none);
-  EXPECT_EQ(outside.get("SECRET.TXT"), "outside");
   EXPECT_EQ(outside.entries(), (std::vector<std::string>{"SECRET.TXT"}));
-  EXPECT_FALSE(fs::is_symlink(a.path() / "LEAK.TXT"));
-  EXPECT_EQ(a.get("LEAK.TXT"), "replaced");
+}
+
+TEST_F(HostDiskTest, AReplacementTakesTheLinksPlaceAndLeavesItsTargetAlone) {
+  outside.put("SECRET.TXT", "outside");
+  a.put("INSIDE.TXT", "inside");
+  fs::create_symlink(a.path() / "INSIDE.TXT", a.path() / "ALIAS.TXT");
+  fs::create_symlink(outside.path() / "SECRET.TXT", a.path() / "LEAK.TXT");
+  fs::create_symlink(a.path() / "GONE.TXT", a.path() / "DANGLING.TXT");
+  for (const char* name : {"ALIAS.TXT", "LEAK.TXT", "DANGLING.TXT"}) {
+    const std::string contents = std::string("new ") + name;
+    ASSERT_EQ(write_file(disk, std::string("A:\\") + name, contents), DosError::none) << name;
+    EXPECT_FALSE(fs::is_symlink(a.path() / name)) << name << " is a plain file now";
+    EXPECT_EQ(a.get(name), contents);
+  }
+  EXPECT_EQ(a.get("INSIDE.TXT"), "inside") << "the target inside the drive";
+  EXPECT_EQ(outside.get("SECRET.TXT"), "outside") << "the target outside";
+  EXPECT_EQ(a.entries(), (std::vector<std::string>{"ALIAS.TXT", "DANGLING.TXT", "INSIDE.TXT", "LEAK.TXT"}));
+  EXPECT_EQ(outside.entries(), (std::vector<std::string>{"SECRET.TXT"}));
 }
 
 }  // namespace

@@ -49,10 +49,11 @@ TEST(UntrappedErrorStop, LayoutColoursPauseAndOneKey) {
   EXPECT_EQ(t.keyboard.keys_left(), 0u) << "b was flushed, c was the key awaited";
 }
 
-TEST(UntrappedErrorStop, UnprintableErrorAndItsNumberAsStatus) {
+TEST(UntrappedErrorStop, UnprintableErrorEndsWithItsStatus) {
   TestRuntime t;
   t.feed("x");
-  EXPECT_EQ(untrapped_error_stop(t.rt, 1, "ask_new_drive"), 1);
+  // Not 1: that status says nothing was installed.
+  EXPECT_EQ(untrapped_error_stop(t.rt, 1, "ask_new_drive"), kExitUnprintable);
   EXPECT_EQ(t.row(2), "Unprintable error in ask_new_drive");
 }
 

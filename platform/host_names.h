@@ -1,0 +1,67 @@
+#pragma once
+// The name resolver: which host entry a complete DOS name stands for.
+//
+// Name mapping, fixed once:
+// - A DOS name part matches a host entry whose name, with a-z and A-Z taken as
+//   equal, is the same. Where several entries match (they differ only in case)
+//   the byte-wise smallest name is meant, which is the all-upper-case spelling
+//   when it exists.
+// - A name that matches no entry stands for a new one spelt as the DOS name
+//   (upper case); an entry that exists keeps its own spelling.
+// - Bytes 128-255 of a DOS name are code page 437 and stand as UTF-8 on the host.
+// - No name leaves its drive's folder: parts of dots only are refused, and a
+//   symbolic link is followed only when it resolves inside the folder. The
+//   last part may itself be a link: the resolver names the link, and the
+//   caller decides whether to follow it (reads do, with check_inside) or not
+//   (a replacement takes the link's place).
+
+#include <span>
+#include <string>
+#include <string_view>
+
+#include "platform/dos_disk.h"
+
+// One drive of the --drive options: X=DIR, X=DIR:ro, or X= (no diskette).
+struct DriveMount {
+  char letter = 'A';         // 'A'-'Z'
+  std::string folder;        // host folder that is the drive's root
+  bool read_only = false;    // a write-protected diskette: every write fails
+  bool no_diskette = false;  // an empty drive: every access is "not ready"
+};
+
+// A mounted drive as the resolver uses it.
+struct HostDrive {
+  DriveMount mount;  // the letter upper case
+  std::string root;  // the folder with every link resolved; empty if it is missing
+};
+
+// The drive of mount, its folder resolved once, as it stands at the start.
+HostDrive make_host_drive(DriveMount mount);
+// The drive of letter (either case); nullptr when none is mounted.
+const HostDrive* find_host_drive(std::span<const HostDrive> drives, char letter);
+
+// Where a complete DOS name leads on the host.
+struct HostName {
+  const HostDrive* drive = nullptr;
+  std::string directory;  // host folder that holds the entry
+  std::string leaf;       // host name of the entry: found, or the DOS name for a new one
+  bool exists = false;    // the entry is there
+  bool is_root = false;   // the name is the drive's root itself
+  bool is_link = false;   // the entry is a symbolic link
+  // The entry's host path: directory/leaf, or the root itself.
+  std::string path() const;
+};
+
+// Resolves full_name ("A:\DIR\FILE.EXT", complete, code page 437) on drives.
+// Errors: invalid_drive (no such letter), drive_not_ready (no diskette, or
+// its folder is gone), path_not_found (a directory part that is missing, is
+// no directory, or leaves the drive), access_denied (a folder link leading
+// outside), and the host's errors of the lookups.
+DosError resolve_host_name(std::span<const HostDrive> drives, std::string_view full_name, HostName& out);
+
+// none when path, with every link resolved, lies inside root; access_denied
+// when it leads outside; the host's error when it cannot be resolved.
+DosError check_inside(const std::string& root, const std::string& path);
+
+// directory/name, with no doubled "/" at the host's root.
+std::string join_host_path(const std::string& directory, const std::string& name);
