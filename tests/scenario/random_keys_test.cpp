@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "runtime/error_trap.h"
+#include "runtime/exit_status.h"
 #include "runtime/run_time_error.h"
 #include "setup/run_setup.h"
 #include "support/scenario.h"
@@ -41,10 +42,7 @@ std::string random_script(std::mt19937& random, int length) {
 // its own) or 255. The host's own statuses (bad options, keys ran out, a
 // signal) cannot come from an in-process run.
 bool is_documented_status(int status) {
-  // "Nothing installed" is kExitNotInstalled, 5 today and to become 1; no
-  // run-time error has the number 1, so accepting it lets no other end through.
-  if (status == kExitNormal || status == kExitCopyFailed || status == kExitNotInstalled || status == 1 ||
-      status == kExitBreak) {
+  if (status == kExitNormal || status == kExitCopyFailed || status == kExitNotInstalled || status == kExitBreak) {
     return true;
   }
   if (status < 1 || status > 255) return false;
