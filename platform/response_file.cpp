@@ -179,3 +179,5 @@ std::string write_response_file(const std::vector<KeyBurst>& bursts) {
   }
   return "# vezovoda response file: one key per character, {Name} for named keys\n" + body;
 }
+
+std::string response_key_name(Key key) { return key_text(key); }

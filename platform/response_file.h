@@ -50,3 +50,5 @@ ResponseFile parse_response_file(std::string_view text);
 std::string describe(const ResponseFileError& error);
 // A response file that parses back into exactly these bursts.
 std::string write_response_file(const std::vector<KeyBurst>& bursts);
+// One key as a response file writes it: "y", "{{", "{Enter}", "{Scan 130}".
+std::string response_key_name(Key key);

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <optional>
+#include <string>
 
 #include "runtime/error_trap.h"
 #include "runtime/run_time_error.h"
@@ -65,7 +66,18 @@ int end_program(Runtime& rt) {
   return kExitNormal;
 }
 
+void log_error(Runtime& rt, int number, std::string_view where, ErrorTaker taker) {
+  rt.log.record("error", {
+                             number_field("number", number),
+                             LogField{"message", std::string(error_message(number)), LogText::host},
+                             LogField{"where", std::string(where), LogText::host},
+                             LogField{"taken_by", taker == ErrorTaker::trap ? "trap" : "stop",
+                                      LogText::host},
+                         });
+}
+
 int untrapped_error_stop(Runtime& rt, int number, std::string_view where) {
+  log_error(rt, number, where, ErrorTaker::stop);
   Console& console = rt.console;
   console.state.cursor_visible = false;
   stop_line_end(console);
