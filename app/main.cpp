@@ -106,8 +106,6 @@ int run(const HostOptions& options, EventLog& log, InstallLog* install_log) {
     }
     memory.keyboard.feed(script.bursts);
   } else {
-    // Lines to the terminal would land in the middle of the dialogue's screen.
-    if (install_log != nullptr && install_log->writes_to_dialogue_terminal()) install_log->hold();
     std::string error;
     session = TerminalSession::start(error);
     if (!session) {
@@ -200,6 +198,8 @@ int run_logged(const HostOptions& options) {
       return kExitBadOptions;
     }
   }
+  // Lines to the terminal would land in the middle of the dialogue's screen.
+  if (options.keys_file.empty() && log->writes_to_dialogue_terminal()) log->hold();
   log_start(*log, options);
   int status = run(options, *log, log.get());
   std::vector<LogField> fields{number_field("status", status)};
