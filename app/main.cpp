@@ -84,7 +84,9 @@ bool write_outputs(const HostOptions& options, const Console& console, const Rec
   return ok;
 }
 
-int run(const HostOptions& options, EventLog& log, InstallLog* install_log) {
+// The whole run; install_log is the --log file, or nullptr without one.
+int run(const HostOptions& options, InstallLog* install_log) {
+  EventLog& log = install_log != nullptr ? static_cast<EventLog&>(*install_log) : no_event_log();
   MemoryPlatform memory;
   std::unique_ptr<TerminalSession> session;
   SleepingClock terminal_clock(kLongestPauseMs);
@@ -177,7 +179,7 @@ void log_start(EventLog& log, const HostOptions& options) {
 // anything is read or written when it cannot be opened; an end line on
 // every return.
 int run_logged(const HostOptions& options) {
-  if (options.log_file.empty()) return run(options, no_event_log(), nullptr);
+  if (options.log_file.empty()) return run(options, nullptr);
   const std::string& path = options.log_file;
   // Opening the log empties it: it must not be the response file to read.
   if (!options.keys_file.empty() && same_host_file(path, options.keys_file)) {
@@ -201,7 +203,7 @@ int run_logged(const HostOptions& options) {
   // Lines to the terminal would land in the middle of the dialogue's screen.
   if (options.keys_file.empty() && log->writes_to_dialogue_terminal()) log->hold();
   log_start(*log, options);
-  int status = run(options, *log, log.get());
+  int status = run(options, log.get());
   std::vector<LogField> fields{number_field("status", status)};
   if (!g_complaints.empty()) fields.push_back(LogField{"message", g_complaints, LogText::host});
   log->record("end", fields);

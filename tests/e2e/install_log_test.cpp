@@ -65,6 +65,7 @@ TEST_F(InstallLogTest, ALogThatCannotBeOpenedIsRefusedBeforeAnythingIsReadOrWrit
     std::string log;
     std::string keys;  // the response file; one that is missing is never looked at
     std::string said;
+    std::vector<std::string> more = {};  // further options
   };
   const Case cases[] = {
       {"a folder", out.str(), "new.keys", "--log " + out.str() + ": cannot write the log (is a folder)"},
@@ -73,10 +74,15 @@ TEST_F(InstallLogTest, ALogThatCannotBeOpenedIsRefusedBeforeAnythingIsReadOrWrit
       {"a read-only file", "readonly.log", "new.keys", "--log readonly.log: cannot write the log (the file is read-only)"},
       {"before the response file", out.str(), "missing.keys", "--log " + out.str()},
       {"the response file itself", "new.keys", "new.keys", "--log new.keys: that is the --keys file"},
+      // Written at the end, the record would replace the log.
+      {"the record file", "run.keys", "new.keys", "--log run.keys: the same file as --record",
+       {"--record", out.str() + "/run.keys"}},
   };
   for (const Case& k : cases) {
     SCOPED_TRACE(k.what);
-    PtyTerminal t(options({"--keys", k.keys, "--screen-out", dump.string(), "--log", k.log}));
+    std::vector<std::string> arguments = {"--keys", k.keys, "--screen-out", dump.string(), "--log", k.log};
+    arguments.insert(arguments.end(), k.more.begin(), k.more.end());
+    PtyTerminal t(options(arguments));
     EXPECT_EQ(t.wait_exit(), std::optional<int>(2));
     t.wait_settled();
     const std::string& said = t.raw_output();
