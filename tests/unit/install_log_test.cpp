@@ -11,6 +11,7 @@
 #include <fstream>
 #include <iterator>
 #include <map>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -94,6 +95,28 @@ TEST(Logfmt, ALineIsTimeEventAndThePairsAndReadsBack) {
   EXPECT_EQ(read->time, "2026-12-24T12:27:02.123Z");
   EXPECT_EQ(read->event, "record");
   EXPECT_EQ(read->fields, pairs);
+}
+
+// Any bytes at all, written as a value and read back, are the same bytes:
+// nothing is lost, and nothing in a value can end the line or the pair.
+TEST(Logfmt, AnyBytesReadBackAsThemselves) {
+  std::mt19937 random(20261224);
+  // Weighted toward the bytes that need care.
+  const std::string awkward = std::string(" =\"\\\n\r\t\x7f\x1b\x80\xc3\xa9\xe2\x96") + std::string(1, '\0');
+  for (int round = 0; round < 2000; ++round) {
+    std::string value;
+    const int length = static_cast<int>(random() % 12);
+    for (int i = 0; i < length; ++i) {
+      value += random() % 2 == 0 ? awkward[random() % awkward.size()] : static_cast<char>(random() % 256);
+    }
+    const std::string line = "time=t event=e v=" + logfmt_value(value) + " next=1";
+    ASSERT_EQ(line.find('\n'), std::string::npos) << line;
+    const std::optional<log_test::LogLine> read = log_test::read_log_line(line);
+    ASSERT_TRUE(read) << line;
+    ASSERT_EQ(read->fields.size(), 2u) << line;
+    EXPECT_EQ(read->fields[0].second, value) << line;
+    EXPECT_EQ(read->fields[1].second, "1") << line;
+  }
 }
 
 struct InstallLogTest : ::testing::Test {
