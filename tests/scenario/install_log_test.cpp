@@ -258,6 +258,7 @@ TEST_F(InstallLogRun, RunTimeErrorsAndTheBreakSayWhereAndWhoTookThem) {
     std::string keys;
     std::function<void(Machine&)> arrange;
     std::vector<std::string> want;  // lines that must come in this order, others between them
+    std::function<void(files_test::FaultyDisk&)> fault = {};
   };
   const Case cases[] = {
       {"the master record is missing: the trap takes it", "y{Enter}{Enter}",
@@ -273,12 +274,26 @@ TEST_F(InstallLogRun, RunTimeErrorsAndTheBreakSayWhereAndWhoTookThem) {
         "error number=76 message=Path not found where=transfer_and_complete taken_by=stop"}},
       {"Ctrl+C at the first question", "ye{Ctrl+C}{Enter}", [](Machine&) {},
        {"stage stage=ask_display_type", "break where=ask_display_type"}},
+      {"a disk fault in a copy: the copy's line, then the stop", "y{Enter}n{Enter}c{Enter}" + kColours + "{Enter}",
+       [](Machine&) {},
+       {"write name=C:\\VORLA.EXE path={C}/VORLA.EXE error=write_protected",
+        "discard name=C:\\VORLA.EXE path={C}/VORLA.EXE mode=output bytes=0",
+        "copy source=A:\\VORLA.EXE source_path={A}/VORLA.EXE dest=C:\\VORLA.EXE dest_path={C}/VORLA.EXE bytes=0"
+        " result=stopped error=70 ms=N",
+        "error number=70 message=Permission denied where=transfer_and_complete taken_by=stop"},
+       // The master record's write is the first; the first copy's the second.
+       [](files_test::FaultyDisk& d) { d.fail(files_test::DiskService::write, 2, DosError::write_protected); }},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     scenario::put_master_copy(machine);
     c.arrange(machine);
-    (void)machine.run(c.keys);
+    std::optional<files_test::FaultyDisk> faulty;
+    (void)machine.run(c.keys, [&](DosDisk& d) -> DosDisk& {
+      faulty.emplace(d);
+      if (c.fault) c.fault(*faulty);
+      return *faulty;
+    });
     const std::vector<std::string> lines = log_lines();
     auto at = lines.begin();
     for (const std::string& w : c.want) {
