@@ -17,16 +17,18 @@ enum OptionId : int {
   kKeys = 'k',
   kRecord = 'r',
   kScreenOut = 's',
+  kLog = 'l',
   kHelp = 'h',
   kVersion = 'V',
 };
 
-constexpr std::array<option, 8> kLongOptions = {{
+constexpr std::array<option, 9> kLongOptions = {{
     {"drive", required_argument, nullptr, kDrive},
     {"current-drive", required_argument, nullptr, kCurrentDrive},
     {"keys", required_argument, nullptr, kKeys},
     {"record", required_argument, nullptr, kRecord},
     {"screen-out", required_argument, nullptr, kScreenOut},
+    {"log", required_argument, nullptr, kLog},
     {"help", no_argument, nullptr, kHelp},
     {"version", no_argument, nullptr, kVersion},
     {nullptr, 0, nullptr, 0},
@@ -173,6 +175,9 @@ ParsedOptions parse_host_options(int argc, char* argv[]) {
       case kScreenOut:
         if (!set_file_once(o.screen_out_file, id, optarg, error)) return result;
         break;
+      case kLog:
+        if (!set_file_once(o.log_file, id, optarg, error)) return result;
+        break;
       case kHelp:
         o.help = true;
         break;
@@ -219,7 +224,8 @@ std::string missing_folder_error(const DriveMount& mount) {
 
 std::string help_text() {
   return R"(Usage: vezovoda [--drive X=DIR[:ro]]... [--current-drive X]
-                [--keys FILE] [--record FILE] [--screen-out FILE] [--help] [--version]
+                [--keys FILE] [--record FILE] [--screen-out FILE] [--log FILE]
+                [--help] [--version]
 
 The VORLA installer on an 80x25 text screen. DOS drives are host folders:
 
@@ -232,6 +238,8 @@ The VORLA installer on an 80x25 text screen. DOS drives are host folders:
                       (no terminal needed)
   --record FILE       write the keys of this run as a response file for --keys
   --screen-out FILE   write the final screen to FILE when the program ends
+  --log FILE          write an install log to FILE (created or emptied; - for
+                      standard error): one line per event as it happens
   --help              show this text
   --version           show the version
 
@@ -251,6 +259,15 @@ Screen dump (--screen-out): 25 lines of 80 characters (UTF-8), then 25 lines
 of 80 attributes, each two hexadecimal digits (blink bit, background 0-7 and
 foreground 0-F: 1F is bright white on blue), then one line
 "border B cursor ROW COLUMN".
+
+Install log (--log): one logfmt line per event, each starting with its
+time (UTC, milliseconds), then event= and the event's fields: start
+(version, options, drives, current drive), stage, answer (text= typed or
+key= pressed), open and close (DOS name, host path, mode, bytes), copy
+(source, dest, their host paths, bytes, result, ms), record (host path and
+the nine fields), error (number, message, where), end (status). Values
+with blanks or quotes are quoted. A log that cannot be opened is refused
+with status 2 before anything is read or written.
 
 Exit status:
 )" + exit_status_help();

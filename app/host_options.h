@@ -13,6 +13,7 @@ struct HostOptions {
   std::string keys_file;           // --keys: a response file instead of the keyboard; empty: none
   std::string record_file;         // --record: the keys of this run, as a response file; empty: none
   std::string screen_out_file;     // --screen-out: the final screen; empty: none
+  std::string log_file;            // --log: the install log, "-" standard error; empty: none
   bool help = false;               // --help
   bool version = false;            // --version
 };

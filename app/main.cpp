@@ -5,12 +5,15 @@
 #include <memory>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "app/host_options.h"
 #include "app/recording_keyboard.h"
 #include "app/screen_dump.h"
 #include "platform/host_disk.h"
 #include "platform/host_folder.h"
+#include "platform/install_log.h"
+#include "platform/logging_disk.h"
 #include "platform/memory_bell.h"
 #include "platform/memory_display.h"
 #include "platform/read_response_file.h"
@@ -27,7 +30,14 @@ namespace {
 constexpr int kLongestPauseMs = 1000;
 constexpr int kLongestUnattendedPauseMs = 10;
 
-void complain(const std::string& message) { std::fprintf(stderr, "vezovoda: %s\n", message.c_str()); }
+// Every line said on standard error, for the log's end line.
+std::string g_complaints;
+
+void complain(const std::string& message) {
+  std::fprintf(stderr, "vezovoda: %s\n", message.c_str());
+  if (!g_complaints.empty()) g_complaints += "; ";
+  g_complaints += message;
+}
 
 bool write_file(const std::string& path, const std::string& text) {
   std::ofstream out(path, std::ios::binary | std::ios::trunc);
@@ -62,7 +72,9 @@ bool write_outputs(const HostOptions& options, const Console& console, const Rec
   return ok;
 }
 
-int run(const HostOptions& options) {
+// The whole run; install_log is the --log file, or nullptr without one.
+int run(const HostOptions& options, InstallLog* install_log) {
+  EventLog& log = install_log != nullptr ? static_cast<EventLog&>(*install_log) : no_event_log();
   MemoryPlatform memory;
   std::unique_ptr<TerminalSession> session;
   SleepingClock terminal_clock(kLongestPauseMs);
@@ -96,8 +108,13 @@ int run(const HostOptions& options) {
     keyboard = recorder.get();
   }
 
-  HostDisk disk(options.drives, options.current_drive);
-  Runtime rt{Console{*display, *keyboard, *bell, {}, {}}, ChannelTable{disk}, ErrorTrap{}, *clock};
+  HostDisk host_disk(options.drives, options.current_drive);
+  LoggingDisk logging_disk(host_disk, log);
+  DosDisk& disk = install_log != nullptr ? static_cast<DosDisk&>(logging_disk) : host_disk;
+  if (install_log != nullptr) {
+    install_log->set_host_paths([&host_disk](std::string_view name) { return host_disk.host_path(name); });
+  }
+  Runtime rt{Console{*display, *keyboard, *bell, {}, {}}, ChannelTable{disk}, ErrorTrap{}, *clock, log};
   int status = 0;
   std::string closed;
   try {
@@ -107,8 +124,76 @@ int run(const HostOptions& options) {
     closed = e.what();
   }
   session.reset();  // the terminal is the shell's again before anything more is said
+  if (install_log != nullptr) {
+    install_log->set_host_paths(nullptr);
+    install_log->release();
+  }
   if (!closed.empty()) complain("no more keys: " + closed);
   if (!write_outputs(options, rt.console, recorder.get()) && status == 0) status = kExitBadOptions;
+  return status;
+}
+
+// The start line: the version and everything the options decided.
+void log_start(EventLog& log, const HostOptions& options) {
+  std::vector<LogField> fields{
+      LogField{"version", VEZOVODA_VERSION, LogText::host},
+      LogField{"cwd", working_folder(), LogText::host},
+      LogField{"input", options.keys_file.empty() ? "terminal" : "keys", LogText::host},
+  };
+  const std::pair<const char*, const std::string*> files[] = {
+      {"keys", &options.keys_file},
+      {"record", &options.record_file},
+      {"screen_out", &options.screen_out_file},
+      {"log", &options.log_file},
+  };
+  for (const auto& [key, value] : files) {
+    if (!value->empty()) fields.push_back(LogField{key, *value, LogText::host});
+  }
+  fields.push_back(LogField{"current_drive", std::string(1, options.current_drive), LogText::host});
+  // Each drive as --drive gives it: DIR, DIR:ro, or nothing for no diskette.
+  for (const DriveMount& d : options.drives) {
+    const std::string value = d.no_diskette ? "" : d.folder + (d.read_only ? ":ro" : "");
+    fields.push_back(LogField{std::string("drive_") + d.letter, value, LogText::host});
+  }
+  log.record("start", fields);
+}
+
+// The run with its install log, when --log asks for one: refused before
+// anything is read or written when it cannot be opened; an end line on
+// every return.
+int run_logged(const HostOptions& options) {
+  if (options.log_file.empty()) return run(options, nullptr);
+  const std::string& path = options.log_file;
+  // Opening the log empties it: it must not be the response file to read.
+  if (!options.keys_file.empty() && same_host_file(path, options.keys_file)) {
+    complain("--log " + path + ": that is the --keys file");
+    return kExitBadOptions;
+  }
+  std::string error;
+  std::unique_ptr<InstallLog> log = InstallLog::open(path, error);
+  if (!log) {
+    complain("--log " + path + ": cannot write the log (" + error + ")");
+    return kExitBadOptions;
+  }
+  // Written at the end, either would replace the log.
+  for (const std::string* other : {&options.record_file, &options.screen_out_file}) {
+    if (!other->empty() && path != "-" && log->is_log_file(*other)) {
+      complain("--log " + path + ": the same file as " +
+               (other == &options.record_file ? "--record" : "--screen-out"));
+      return kExitBadOptions;
+    }
+  }
+  // Lines to the terminal would land in the middle of the dialogue's screen.
+  if (options.keys_file.empty() && log->writes_to_dialogue_terminal()) log->hold();
+  log_start(*log, options);
+  int status = run(options, log.get());
+  std::vector<LogField> fields{number_field("status", status)};
+  if (!g_complaints.empty()) fields.push_back(LogField{"message", g_complaints, LogText::host});
+  log->record("end", fields);
+  if (!log->all_written()) {
+    complain("--log " + path + ": the log could not be written in full");
+    if (status == 0) status = kExitBadOptions;
+  }
   return status;
 }
 
@@ -135,5 +220,5 @@ int main(int argc, char* argv[]) {
       return kExitBadOptions;
     }
   }
-  return run(parsed.options);
+  return run_logged(parsed.options);
 }

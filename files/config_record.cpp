@@ -38,7 +38,22 @@ void write_config_record(const SetupState& s, Runtime& rt) {
   add_line(record, s.accent_color);
   add_line(record, s.carried_text);
   write_bytes(rt.channels, kChannel, record);
+  // The name before the close frees the channel; the line only once the
+  // record stands on the disk.
+  const Text name = rt.channels.channels[kChannel].full_name;
   close_file(rt.channels, kChannel);
+  rt.log.record("record", {
+                              LogField{"name", name, LogText::dos_name},
+                              LogField{"state_letter", s.state_letter},
+                              LogField{"monitor_answer", s.monitor_answer},
+                              number_field("reset_number", s.reset_number),
+                              number_field("carried_number", s.carried_number),
+                              number_field("fg_color", s.fg_color),
+                              number_field("bg_color", s.bg_color),
+                              number_field("border_color", s.border_color),
+                              number_field("accent_color", s.accent_color),
+                              LogField{"carried_text", s.carried_text},
+                          });
 }
 
 void read_config_record(SetupState& s, Runtime& rt) {

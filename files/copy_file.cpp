@@ -3,6 +3,8 @@
 #include "files/copy_file.h"
 
 #include <array>
+#include <string>
+#include <vector>
 
 #include "runtime/console.h"
 #include "runtime/disk_failure.h"
@@ -57,7 +59,7 @@ struct OpenPair {
 };
 
 std::int16_t copy_blocks(std::string_view source_name, std::string_view dest_name,
-                         DosDisk& disk) {
+                         DosDisk& disk, std::uint64_t& copied) {
   const std::optional<Text> source_full = complete_copy_name(source_name, disk);
   // A refused name is a failed open: DOS answers it with "path not found".
   if (!source_full) return static_cast<std::int16_t>(DosError::path_not_found);
@@ -88,6 +90,7 @@ std::int16_t copy_blocks(std::string_view source_name, std::string_view dest_nam
     std::size_t written = 0;
     const DosError e = disk.write(
         *files.dest, std::span<const std::uint8_t>(copy_buffer.data(), got), written);
+    copied += written;
     if (e != DosError::none || written < got) return files.fail(e);
     // A block shorter than the buffer is the last one: no read for the end.
     if (got < kBlockSize) break;
@@ -110,10 +113,38 @@ std::int16_t copy_blocks(std::string_view source_name, std::string_view dest_nam
   return 0;
 }
 
+// A copy's name for the log: complete where the rules allow, else as given.
+LogField copy_name_field(std::string key, std::string_view name, const DosDisk& disk) {
+  const std::optional<Text> full = complete_copy_name(name, disk);
+  if (full) return LogField{std::move(key), *full, LogText::dos_name};
+  return LogField{std::move(key), Text(name.substr(0, name.find('\0'))), LogText::cp437};
+}
+
 }  // namespace
 
 void CopyFile(std::string_view source, std::string_view dest, std::int16_t& result, Runtime& rt) {
-  result = copy_blocks(source, dest, rt.channels.disk);
+  DosDisk& disk = rt.channels.disk;
+  const std::int64_t start_ms = rt.log.now_ms();
+  std::uint64_t copied = 0;
+  // Told whatever the end: a disk fault leaves its error on the copy's line too.
+  auto log_copy = [&](std::string outcome, std::vector<LogField> more) {
+    std::vector<LogField> fields{
+        copy_name_field("source", source, disk),
+        copy_name_field("dest", dest, disk),
+        number_field("bytes", static_cast<std::int64_t>(copied)),
+        LogField{"result", std::move(outcome), LogText::host},
+    };
+    for (LogField& f : more) fields.push_back(std::move(f));
+    fields.push_back(number_field("ms", rt.log.now_ms() - start_ms));
+    rt.log.record("copy", fields);
+  };
+  try {
+    result = copy_blocks(source, dest, disk, copied);
+  } catch (const RunTimeError& error) {
+    log_copy("stopped", {number_field("error", error.number)});
+    throw;
+  }
+  log_copy(result == 0 ? "copied" : "failed", {number_field("code", result)});
 }
 
 void copy_and_report(SetupState& s, Runtime& rt) {

@@ -197,3 +197,5 @@ std::string write_response_file(const KeyScript& keys) {
   }
   return out;
 }
+
+std::string response_key_name(Key key) { return key_text(key); }

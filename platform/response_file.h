@@ -55,3 +55,5 @@ ResponseFile parse_response_file(std::string_view text);
 std::string describe(const ResponseFileError& error);
 // A response file that parses back into exactly these keys and bursts.
 std::string write_response_file(const KeyScript& keys);
+// One key as a response file writes it: "y", "{{", "{Enter}", "{Scan 130}".
+std::string response_key_name(Key key);

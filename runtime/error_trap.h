@@ -26,6 +26,11 @@ void resume_at(ErrorTrap& trap);
 // handler (the trap is now handling), false when it is untrapped.
 bool take_error(ErrorTrap& trap, int number);
 
+// Who takes a raised error: the trap's handler stage, or the untrapped-error stop.
+enum class ErrorTaker : bool { trap, stop };
+// Tells the install log of a raised run-time error and where it was raised.
+void log_error(Runtime& rt, int number, std::string_view where, ErrorTaker taker);
+
 // Closes every file; the screen stays as it is. Returns the exit status.
 int end_program(Runtime& rt);
 // The untrapped-error stop for error number, located by where (a short

@@ -33,8 +33,9 @@ constexpr std::array kTable{
                   "or Q at the open-error screen",
                   is<kExitNotInstalled>},
     ExitStatusRow{"2",
-                  "bad host options, no terminal it can drive and no --keys, or a --record "
-                  "or --screen-out file that cannot be written",
+                  "bad host options, no terminal it can drive and no --keys, a --log file "
+                  "that cannot be opened, or a --record, --screen-out or --log file that "
+                  "cannot be written",
                   is<kExitBadOptions>},
     ExitStatusRow{"3", "the response file ran out (or the terminal went away) while a key was awaited",
                   is<kExitKeysRanOut>},

@@ -2,6 +2,7 @@
 // rest of the break stop.
 
 #include <optional>
+#include <string>
 
 #include "runtime/error_trap.h"
 #include "runtime/exit_status.h"
@@ -64,7 +65,18 @@ int end_program(Runtime& rt) {
   return kExitNormal;
 }
 
+void log_error(Runtime& rt, int number, std::string_view where, ErrorTaker taker) {
+  rt.log.record("error", {
+                             number_field("number", number),
+                             LogField{"message", std::string(error_message(number)), LogText::host},
+                             LogField{"where", std::string(where), LogText::host},
+                             LogField{"taken_by", taker == ErrorTaker::trap ? "trap" : "stop",
+                                      LogText::host},
+                         });
+}
+
 int untrapped_error_stop(Runtime& rt, int number, std::string_view where) {
+  log_error(rt, number, where, ErrorTaker::stop);
   Console& console = rt.console;
   hide_cursor(console);
   stop_line_end(console);

@@ -3,6 +3,7 @@
 
 #include "platform/clock.h"
 #include "platform/dos_disk.h"
+#include "platform/event_log.h"
 #include "runtime/channels.h"
 #include "runtime/console.h"
 #include "runtime/error_trap.h"
@@ -12,4 +13,5 @@ struct Runtime {
   ChannelTable channels;
   ErrorTrap trap;
   Clock& clock;
+  EventLog& log = no_event_log();  // what the install log is told; nothing by default
 };

@@ -4,6 +4,8 @@
 
 #include <array>
 
+#include "runtime/line_editor.h"
+
 void wait_for_key(Runtime& rt, Text& field) {
   field.clear();
   // read_key never waits. When nothing is queued, block for the next key and
@@ -11,9 +13,15 @@ void wait_for_key(Runtime& rt, Text& field) {
   // ignores (Page Up and the like) do not end the wait either.
   while (field.empty()) {
     field = read_key(rt.console);
-    if (!field.empty()) return;
-    field = key_text(wait_key(rt.console));
+    if (field.empty()) field = key_text(wait_key(rt.console));
   }
+  rt.log.record("answer", {LogField{"key", field, LogText::key}});
+}
+
+Text enter_answer(Runtime& rt, std::string_view prompt) {
+  Text answer = enter_line(rt.console, prompt);
+  rt.log.record("answer", {LogField{"text", answer, LogText::cp437}});
+  return answer;
 }
 
 void upcase_answer(Text& field) {

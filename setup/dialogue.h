@@ -7,8 +7,11 @@
 // Prompts and one-line messages stand on this row (message_row).
 constexpr int kMessageRow = 12;
 
-// Empties field, then reads keys until one is not ignored; no echo.
+// Empties field, then reads keys until one is not ignored; no echo. The key
+// is told to the install log as the answer taken.
 void wait_for_key(Runtime& rt, Text& field);
+// enter_line with the prompt; the typed line is told to the install log.
+Text enter_answer(Runtime& rt, std::string_view prompt);
 // A first code above 90 makes the field that code - 32, alone; else unchanged.
 void upcase_answer(Text& field);
 // blank_line at row 12, column 6, with a line end: columns 6-73 blank.

@@ -81,15 +81,18 @@ int run_setup(Runtime& rt) {
       }
       try {
         last = stage;
+        rt.log.record("stage", {LogField{"stage", std::string(stage_name(stage)), LogText::host}});
         stage = row_of(stage).run(s, rt);
       } catch (const RunTimeError& error) {
         if (!take_error(rt.trap, error.number)) {
           return untrapped_error_stop(rt, error.number, stage_name(stage));
         }
+        log_error(rt, error.number, stage_name(stage), ErrorTaker::trap);
         stage = static_cast<Stage>(rt.trap.handler);
       }
     }
   } catch (const BreakRequested&) {
+    rt.log.record("break", {LogField{"where", std::string(stage_name(last)), LogText::host}});
     return finish_break_stop(rt);
   } catch (const KeyboardClosed&) {
     close_all_files(rt.channels);

@@ -61,7 +61,7 @@ bool run_color_prompt(SetupState& s, Runtime& rt, const ColorPrompt& prompt) {
   // The sign position lands in column 53, the digits from column 54.
   print_integer(rt.console, field, LineEnd::yes);
   set_cursor(rt.console, kMessageRow, kEntryColumn);
-  s.color_entry = enter_line(rt.console, "");
+  s.color_entry = enter_answer(rt, "");
   const std::optional<std::int16_t> value = parse_color_entry(s.color_entry);
   if (value) s.entry_value = *value;
   set_cursor(rt.console, kMessageRow, kEntryColumn);

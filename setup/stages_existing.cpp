@@ -64,7 +64,7 @@ Stage ask_existing_directory(SetupState& s, Runtime& rt) {
   // Drops one key typed ahead, such as the Enter after the drive letter.
   (void)read_key(rt.console);
   set_cursor(rt.console, 12, 58);
-  s.directory_entry = enter_line(rt.console, "");
+  s.directory_entry = enter_answer(rt, "");
   clear_message_line(s, rt);
   set_cursor(rt.console, 13, 6);
   print_text(rt.console, s.blank_line, LineEnd::yes);

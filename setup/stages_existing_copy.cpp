@@ -8,7 +8,7 @@
 Stage ask_existing_copy(SetupState& s, Runtime& rt) {
   set_cursor(rt.console, kMessageRow, 11);
   s.existing_answer =
-      enter_line(rt.console, "Do you have and existing copy of the zandorimatic (Y/N)...?");
+      enter_answer(rt, "Do you have and existing copy of the zandorimatic (Y/N)...?");
   upcase_answer(s.existing_answer);
   clear_message_line(s, rt);
   if (s.existing_answer == "N") return Stage::ask_new_drive;

@@ -43,7 +43,7 @@ Stage ask_new_directory(SetupState& s, Runtime& rt) {
   // so that it does not end the directory entry at once.
   (void)read_key(rt.console);
   set_cursor(rt.console, kMessageRow, 58);
-  s.directory_entry = enter_line(rt.console, "");
+  s.directory_entry = enter_answer(rt, "");
   // Only columns 6-73 are blanked: a long entry's tail beyond stays visible.
   clear_message_line(s, rt);
   set_cursor(rt.console, kMessageRow + 1, 6);

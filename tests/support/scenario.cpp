@@ -10,6 +10,8 @@
 #include <vector>
 
 #include "platform/host_disk.h"
+#include "platform/install_log.h"
+#include "platform/logging_disk.h"
 #include "platform/response_file.h"
 #include "runtime/runtime.h"
 #include "screen/framed_screen.h"
@@ -111,8 +113,19 @@ Outcome Machine::run(std::string_view keys,
                                 kind == DriveKind::no_diskette});
   }
   HostDisk host_disk(std::move(mounts), current_drive_);
-  DosDisk& disk = in_front(host_disk);
-  test_support::TestRuntime platform(&disk);
+  // The log, as the program makes it: its disk in front of every other.
+  std::unique_ptr<InstallLog> log;
+  if (!log_file_.empty()) {
+    std::string error;
+    log = InstallLog::open(log_file_.string(), error);
+    if (!log) throw std::runtime_error("cannot open the log: " + error);
+    log->set_host_paths([&host_disk](std::string_view name) { return host_disk.host_path(name); });
+  }
+  DosDisk& front = in_front(host_disk);
+  std::optional<LoggingDisk> logging;
+  if (log) logging.emplace(front, *log);
+  DosDisk& disk = log ? static_cast<DosDisk&>(*logging) : front;
+  test_support::TestRuntime platform(&disk, log.get());
   feed_or_throw(platform, keys);
   Runtime& rt = platform.rt;
 

@@ -64,6 +64,8 @@ class Machine {
   // Mounts letter on a fresh folder of its own (kept if already mounted).
   void mount(char letter, DriveKind kind = DriveKind::writable);
   void set_current_drive(char letter) { current_drive_ = letter; }
+  // Later runs write an install log to file, as --log does.
+  void log_to(std::filesystem::path file) { log_file_ = std::move(file); }
 
   // path is relative to the drive's root, "/" between parts ("GAMES/VORLA.EXE").
   void put_file(char drive, const std::string& path, std::string_view bytes);
@@ -86,6 +88,7 @@ class Machine {
   std::unique_ptr<Folders> folders_;
   std::map<char, DriveKind> kinds_;
   char current_drive_ = 'A';
+  std::filesystem::path log_file_;  // empty: no log
 };
 
 // A drive A holding a master copy: VEZOVODA.DAT with these fields (and the

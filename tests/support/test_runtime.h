@@ -66,11 +66,13 @@ inline std::string trimmed_row(const CellGrid& grid, int row) {
 }
 
 // Owns the platform pieces; rt is what the code under test gets. A disk of
-// the test's own can take the place of NoDrives.
+// the test's own can take the place of NoDrives, a log of its own the one
+// that keeps nothing.
 struct TestRuntime {
-  explicit TestRuntime(DosDisk* own_disk = nullptr)
+  explicit TestRuntime(DosDisk* own_disk = nullptr, EventLog* own_log = nullptr)
       : rt{Console{display, keyboard, bell, CellGrid{}, ConsoleState{}},
-           ChannelTable{own_disk ? *own_disk : no_drives, {}}, ErrorTrap{}, clock} {}
+           ChannelTable{own_disk ? *own_disk : no_drives, {}}, ErrorTrap{}, clock,
+           own_log ? *own_log : no_event_log()} {}
 
   // Queues the keys of a response-file text; a malformed text fails the test.
   void feed(std::string_view response_text) {

@@ -46,8 +46,10 @@ TEST(HostOptions, DrivesAndTheCurrentDrive) {
 
 TEST(HostOptions, FilesHelpAndVersion) {
   const ParsedOptions p =
-      parse({"--keys", "in.txt", "--record=rec.txt", "--screen-out", "screen.txt", "--help", "--version"});
+      parse({"--keys", "in.txt", "--record=rec.txt", "--screen-out", "screen.txt", "--log", "-", "--help",
+             "--version"});
   EXPECT_EQ(p.error, "");
+  EXPECT_EQ(p.options.log_file, "-");
   EXPECT_EQ(p.options.keys_file, "in.txt");
   EXPECT_EQ(p.options.record_file, "rec.txt");
   EXPECT_EQ(p.options.screen_out_file, "screen.txt");
@@ -73,6 +75,9 @@ TEST(HostOptions, EveryBadOptionIsOneLineNamingIt) {
       {{"--current-drive", "D"}, "--current-drive D"},  // no --drive mounts D
       {{"--keys", "a", "--keys", "b"}, "--keys"},
       {{"--screen-out="}, "--screen-out"},
+      {{"--log", "a", "--log", "b"}, "--log"},
+      {{"--log="}, "--log"},
+      {{"--log"}, "--log"},
       {{"--help=yes"}, "--help"},
       {{"stray"}, "stray"},
   };
@@ -104,6 +109,7 @@ TEST(HostOptions, HelpExplainsTheDriveMappingWithAnExample) {
   EXPECT_NE(help.find("--drive X=DIR:ro"), std::string::npos);
   EXPECT_NE(help.find("vezovoda --drive A="), std::string::npos);
   EXPECT_NE(help.find("working folder"), std::string::npos);
+  EXPECT_NE(help.find("--log FILE"), std::string::npos);
   EXPECT_NE(version_text().find("vezovoda "), std::string::npos);
 }
 

@@ -1,0 +1,55 @@
+#pragma once
+// The install log of --log: one logfmt line per event, written to the file
+// (or standard error) as the event happens.
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/event_log.h"
+
+class InstallLog final : public EventLog {
+ public:
+  // "-" is standard error; any other path is created, or emptied when it
+  // exists. Nothing, with the reason in error, for a folder, a missing
+  // folder, a file that refuses writing, or a file without its owner's write
+  // permission (read-only, as the drives take it).
+  static std::unique_ptr<InstallLog> open(const std::string& path, std::string& error);
+  ~InstallLog() override;
+  InstallLog(const InstallLog&) = delete;
+  InstallLog& operator=(const InstallLog&) = delete;
+
+  void record(std::string_view event, const std::vector<LogField>& fields) override;
+  std::int64_t now_ms() override;
+
+  // How a DOS name finds the host path it stands for ("" for none); until
+  // this is set, DOS-name fields get no path.
+  void set_host_paths(std::function<std::string(std::string_view)> host_path_of);
+  // True when the log goes to the terminal that standard output is on, where
+  // the dialogue is shown.
+  bool writes_to_dialogue_terminal() const;
+  // True when path is the log's own file.
+  bool is_log_file(const std::string& path) const;
+  // Lines wait in memory from hold until release, while the dialogue has
+  // the terminal the log would write to.
+  void hold();
+  void release();
+  // False once a line could not be written in full.
+  bool all_written() const { return all_written_; }
+
+ private:
+  InstallLog(int fd, bool owned) : fd_(fd), owned_(owned) {}
+  void write_line(std::string_view line);
+
+  int fd_;                 // where the lines go
+  bool owned_;             // fd_ is ours to close (not standard error)
+  bool held_ = false;      // lines collect in held_lines_
+  std::string held_lines_;
+  bool all_written_ = true;
+  std::function<std::string(std::string_view)> host_path_of_;
+};
+
+// True when both paths name one existing file.
+bool same_host_file(const std::string& a, const std::string& b);

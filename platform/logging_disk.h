@@ -1,0 +1,46 @@
+#pragma once
+// A DosDisk in front of another that logs every file opened and closed, with
+// its mode and the bytes it carried, and every call the disk refused.
+
+#include <cstdint>
+#include <map>
+#include <string>
+
+#include "platform/dos_disk.h"
+#include "platform/event_log.h"
+
+class LoggingDisk final : public DosDisk {
+ public:
+  LoggingDisk(DosDisk& inner, EventLog& log) : inner_(inner), log_(log) {}
+
+  char current_drive() const override { return inner_.current_drive(); }
+  std::optional<std::string> current_directory(char drive) const override {
+    return inner_.current_directory(drive);
+  }
+  DosError open_read(std::string_view full_name, DosHandle& handle) override;
+  DosError create(std::string_view full_name, DosHandle& handle) override;
+  DosError read(DosHandle handle, std::span<std::uint8_t> buffer, std::size_t& count) override;
+  DosError write(DosHandle handle, std::span<const std::uint8_t> bytes,
+                 std::size_t& count) override;
+  DosError get_time(DosHandle handle, DosFileTime& time) override;
+  DosError set_time(DosHandle handle, const DosFileTime& time) override;
+  DosError close(DosHandle handle) override;
+  void discard(DosHandle handle) override;
+
+ private:
+  struct OpenFile {
+    std::string name;         // the complete DOS name
+    bool output = false;      // opened by create
+    std::uint64_t bytes = 0;  // read or written so far
+  };
+  DosError opened(std::string_view full_name, bool output, DosError e, DosHandle handle);
+  // A refused call on an open file: its name and the error.
+  void refused(std::string_view call, DosHandle handle, DosError e);
+
+  DosDisk& inner_;
+  EventLog& log_;
+  std::map<DosHandle, OpenFile> files_;
+};
+
+// The name of a DOS error as the log writes it ("file_not_found").
+std::string dos_error_name(DosError e);
