@@ -198,4 +198,8 @@ std::string write_response_file(const KeyScript& keys) {
   return out;
 }
 
-std::string response_key_name(Key key) { return key_text(key); }
+std::string response_key_name(Key key) {
+  std::string name;
+  append_key_text(name, key);
+  return name;
+}
