@@ -113,6 +113,7 @@ int run(const HostOptions& options, InstallLog* install_log) {
   DosDisk& disk = install_log != nullptr ? static_cast<DosDisk&>(logging_disk) : host_disk;
   if (install_log != nullptr) {
     install_log->set_host_paths([&host_disk](std::string_view name) { return host_disk.host_path(name); });
+    logging_disk.set_failure_reasons([&host_disk] { return host_disk.failure_reason(); });
   }
   Runtime rt{Console{*display, *keyboard, *bell, {}, {}}, ChannelTable{disk}, ErrorTrap{}, *clock, log};
   int status = 0;

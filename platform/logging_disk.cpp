@@ -40,6 +40,14 @@ std::string dos_error_name(DosError e) {
   return "error_" + std::to_string(static_cast<int>(e));
 }
 
+void LoggingDisk::add_error(std::vector<LogField>& fields, DosError e) const {
+  fields.push_back(LogField{"error", dos_error_name(e), LogText::host});
+  if (!reasons_) return;
+  if (std::string reason = reasons_(); !reason.empty()) {
+    fields.push_back(LogField{"reason", std::move(reason), LogText::host});
+  }
+}
+
 DosError LoggingDisk::opened(std::string_view full_name, bool output, DosError e,
                              DosHandle handle) {
   std::vector<LogField> fields{
@@ -47,7 +55,7 @@ DosError LoggingDisk::opened(std::string_view full_name, bool output, DosError e
       LogField{"mode", mode_name(output), LogText::host},
   };
   if (e != DosError::none) {
-    fields.push_back(LogField{"error", dos_error_name(e), LogText::host});
+    add_error(fields, e);
   } else {
     files_[handle] = OpenFile{std::string(full_name), output, 0};
   }
@@ -57,10 +65,10 @@ DosError LoggingDisk::opened(std::string_view full_name, bool output, DosError e
 
 void LoggingDisk::refused(std::string_view call, DosHandle handle, DosError e) {
   const auto it = files_.find(handle);
-  log_.record(call, {
-                        LogField{"name", it == files_.end() ? "" : it->second.name, LogText::dos_name},
-                        LogField{"error", dos_error_name(e), LogText::host},
-                    });
+  std::vector<LogField> fields{
+      LogField{"name", it == files_.end() ? "" : it->second.name, LogText::dos_name}};
+  add_error(fields, e);
+  log_.record(call, fields);
 }
 
 DosError LoggingDisk::open_read(std::string_view full_name, DosHandle& handle) {
@@ -114,7 +122,7 @@ DosError LoggingDisk::close(DosHandle handle) {
   };
   // An output file that fails to close never took its name: the target
   // keeps what it held.
-  if (e != DosError::none) fields.push_back(LogField{"error", dos_error_name(e), LogText::host});
+  if (e != DosError::none) add_error(fields, e);
   log_.record("close", fields);
   files_.erase(it);
   return e;

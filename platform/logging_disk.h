@@ -3,6 +3,7 @@
 // its mode and the bytes it carried, and every call the disk refused.
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <string>
 
@@ -27,6 +28,11 @@ class LoggingDisk final : public DosDisk {
   DosError close(DosHandle handle) override;
   void discard(DosHandle handle) override;
 
+  // Where the host's own words for the last refused call come from (a full
+  // disk, a folder that takes no new entry); logged as reason= beside the
+  // DOS error. Empty words are left out.
+  void set_failure_reasons(std::function<std::string()> reasons) { reasons_ = std::move(reasons); }
+
  private:
   struct OpenFile {
     std::string name;         // the complete DOS name
@@ -36,10 +42,13 @@ class LoggingDisk final : public DosDisk {
   DosError opened(std::string_view full_name, bool output, DosError e, DosHandle handle);
   // A refused call on an open file: its name and the error.
   void refused(std::string_view call, DosHandle handle, DosError e);
+  // The error of a refused call, and the host's reason where it gave one.
+  void add_error(std::vector<LogField>& fields, DosError e) const;
 
   DosDisk& inner_;
   EventLog& log_;
   std::map<DosHandle, OpenFile> files_;
+  std::function<std::string()> reasons_;
 };
 
 // The name of a DOS error as the log writes it ("file_not_found").

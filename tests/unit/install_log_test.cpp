@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -20,6 +21,7 @@
 #include "platform/logfmt.h"
 #include "platform/logging_disk.h"
 #include "support/faulty_disk.h"
+#include "support/file_size_limit.h"
 #include "support/log_reader.h"
 #include "support/scratch_folder.h"
 
@@ -315,6 +317,42 @@ TEST_F(LoggingDiskTest, RefusedCallsAreLoggedWithTheHostsAnswer) {
                      "open error=write_protected mode=output name=A:\\OUT.DAT",
                  }));
   EXPECT_FALSE(fs::exists(a.path() / "OUT.DAT"));
+}
+
+// A replacement that the host refuses says why in the host's own words, so
+// a full disk reads differently from a folder that takes no new entry.
+TEST_F(LoggingDiskTest, AFullDiskIsLoggedWithTheHostsReason) {
+  LoggingDisk real{host, log};
+  real.set_failure_reasons([this] { return host.failure_reason(); });
+  DosHandle h = -1;
+  ASSERT_EQ(real.create("A:\\BIG.DAT", h), DosError::none);
+  const std::vector<std::uint8_t> bytes(64 * 1024, 7);
+  std::size_t written = 0;
+  DosError e = DosError::none;
+  {
+    files_test::FileSizeLimit limit(4096);
+    e = real.write(h, bytes, written);
+    if (e == DosError::none && written == bytes.size()) e = real.close(h), h = -1;
+  }
+  if (h != -1) real.discard(h);
+  const auto refused = std::find_if(log.events.begin(), log.events.end(),
+                                    [](const EventList::Event& ev) { return ev.fields.count("error") > 0; });
+  ASSERT_NE(refused, log.events.end()) << "the full disk was never refused";
+  EXPECT_EQ(refused->fields.at("error"), "disk_full");
+  ASSERT_EQ(refused->fields.count("reason"), 1u);
+  EXPECT_NE(refused->fields.at("reason").find("File too large"), std::string::npos) << refused->fields.at("reason");
+  EXPECT_NE(refused->fields.at("reason").find("BIG.DAT"), std::string::npos) << refused->fields.at("reason");
+  EXPECT_FALSE(fs::exists(a.path() / "BIG.DAT"));
+}
+
+// A refusal by the DOS rules, not the host, has no reason to give.
+TEST_F(LoggingDiskTest, ARefusalWithoutAHostReasonLogsNoReason) {
+  LoggingDisk real{host, log};
+  real.set_failure_reasons([this] { return host.failure_reason(); });
+  DosHandle h = -1;
+  EXPECT_EQ(real.open_read("A:\\NONE.DAT", h), DosError::file_not_found);
+  ASSERT_EQ(log.events.size(), 1u);
+  EXPECT_EQ(log.events[0].fields.count("reason"), 0u) << log.events[0].fields.at("reason");
 }
 
 }  // namespace
