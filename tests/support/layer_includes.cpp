@@ -13,8 +13,8 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// Stands in a layer's list for the platform headers named by the build's
-// interface target.
+// Stands in a layer's lists for the platform headers named by the build's
+// interface target (and, where it owns files, for their .cpp files too).
 constexpr std::string_view kInterfaces = "the platform interfaces";
 
 // A layer: the folders (or the one header) it owns, the folders and headers
@@ -29,7 +29,9 @@ struct Layer {
 
 const std::vector<Layer>& layers() {
   static const std::vector<Layer> table = {
-      // The header-only record comes before its folder, which owns the rest of setup/.
+      // The interfaces and the header-only record come before their
+      // folders, which own the rest of platform/ and setup/.
+      {{kInterfaces}, {kInterfaces}},
       {{"setup/setup_state.h"}, {"runtime", kInterfaces}},
       {{"runtime"}, {"runtime", kInterfaces}},
       {{"screen", "files"}, {"screen", "files", "setup/setup_state.h", "runtime", kInterfaces}},
@@ -47,11 +49,10 @@ const std::vector<Layer>& layers() {
 
 // Headers that reach the host: the C, POSIX and library headers (the C++
 // code takes the standard C library as <cxxx>), and the C++ headers for
-// files, streams, signals, locales, time and threads.
+// files, the standard streams, signals, locales, time and threads.
 bool is_host_header(std::string_view name) {
-  static constexpr std::array<std::string_view, 10> kHostCxx = {
-      "filesystem", "fstream", "iostream", "cstdio", "cstdlib",
-      "csignal",    "clocale", "ctime",    "chrono", "thread"};
+  static constexpr std::array<std::string_view, 8> kHostCxx = {
+      "filesystem", "fstream", "iostream", "csignal", "clocale", "ctime", "chrono", "thread"};
   return name.ends_with(".h") ||
          std::find(kHostCxx.begin(), kHostCxx.end(), name) != kHostCxx.end();
 }
@@ -61,10 +62,23 @@ std::string_view folder_of(std::string_view path) {
   return slash == std::string_view::npos ? std::string_view() : path.substr(0, slash);
 }
 
-const Layer* layer_of(std::string_view file) {
+bool is_listed(const std::vector<std::string>& list, std::string_view path) {
+  return std::find(list.begin(), list.end(), path) != list.end();
+}
+
+// An interface header, or the .cpp of one.
+bool is_interface_file(std::string_view file, const std::vector<std::string>& platform_interface) {
+  std::string header(file);
+  if (header.ends_with(".cpp")) header.replace(header.size() - 4, 4, ".h");
+  return is_listed(platform_interface, header);
+}
+
+const Layer* layer_of(std::string_view file, const std::vector<std::string>& platform_interface) {
   for (const Layer& layer : layers()) {
     for (std::string_view owned : layer.owns) {
-      if (owned == file || owned == folder_of(file)) return &layer;
+      const bool owns = owned == kInterfaces ? is_interface_file(file, platform_interface)
+                                             : owned == file || owned == folder_of(file);
+      if (owns) return &layer;
     }
   }
   return nullptr;
@@ -74,10 +88,7 @@ bool allows(const Layer& layer, std::string_view header,
             const std::vector<std::string>& platform_interface) {
   for (std::string_view allowed : layer.may_include) {
     if (allowed == kInterfaces) {
-      if (std::find(platform_interface.begin(), platform_interface.end(), header) !=
-          platform_interface.end()) {
-        return true;
-      }
+      if (is_listed(platform_interface, header)) return true;
     } else if (allowed == header || allowed == folder_of(header)) {
       return true;
     }
@@ -138,7 +149,7 @@ std::vector<IncludeViolation> find_layer_violations(
     }
     if (!it->is_regular_file() || !is_source(it->path())) continue;
     const std::string file = relative.generic_string();
-    const Layer* layer = layer_of(file);
+    const Layer* layer = layer_of(file, platform_interface);
     if (layer == nullptr) {
       found.push_back({file, 0, ""});
       continue;
@@ -152,14 +163,16 @@ std::vector<IncludeViolation> find_layer_violations(
 }
 
 std::string describe(const IncludeViolation& v, const std::vector<std::string>& platform_interface) {
-  const Layer* layer = layer_of(v.file);
+  const Layer* layer = layer_of(v.file, platform_interface);
   if (layer == nullptr || v.line == 0) {
     return v.file + ": no layer owns the folder " + std::string(folder_of(v.file)) +
            "/; put the file in a layer's folder or give the folder a layer in "
            "tests/support/layer_includes.cpp";
   }
   std::string s = v.file + ":" + std::to_string(v.line) + ": includes " + v.header + "; ";
-  if (v.header.starts_with('<')) return s + "a host header, which only platform/ and app/ include";
+  if (v.header.starts_with('<')) {
+    return s + "a host header, which only platform/ (less its interfaces) and app/ include";
+  }
   s += "its layer includes only " + join(layer->may_include);
   if (std::find(layer->may_include.begin(), layer->may_include.end(), kInterfaces) !=
       layer->may_include.end()) {

@@ -50,6 +50,9 @@ TEST(LayerIncludes, FindsEveryWrongIncludeOfTheFixture) {
       {"log/event_log.cpp", 0, ""},                          // a folder no layer owns
       {"platform/host_disk.cpp", 7, "\"platform/terminal/glyphs.h\""},
       {"platform/host_disk.cpp", 8, "\"runtime/dos_names.h\""},
+      {"platform/keyboard.h", 3, "<unistd.h>"},  // an interface reaches no host
+      {"platform/keyboard.h", 4, "\"platform/cp437.h\""},  // nor an implementation
+      {"platform/pc_keys.cpp", 3, "<fstream>"},  // the .cpp of an interface header
       {"platform/terminal/terminal_display.cpp", 6, "\"setup/setup_state.h\""},
       {"runtime/console.cpp", 3, "<filesystem>"},
       {"runtime/console.cpp", 4, "<unistd.h>"},
@@ -76,8 +79,8 @@ TEST(LayerIncludes, SaysWhatTheLayerMayInclude) {
        "setup/dialogue.cpp:5: includes \"platform/host_disk.h\"; its layer includes only setup/, "
        "screen/, files/, runtime/, the platform interfaces (platform/bell.h "},
       {{"runtime/console.cpp", 4, "<unistd.h>"},
-       "runtime/console.cpp:4: includes <unistd.h>; a host header, which only platform/ and app/ "
-       "include"},
+       "runtime/console.cpp:4: includes <unistd.h>; a host header, which only platform/ (less "
+       "its interfaces) and app/ include"},
       {{"platform/host_disk.cpp", 8, "\"runtime/dos_names.h\""},
        "platform/host_disk.cpp:8: includes \"runtime/dos_names.h\"; its layer includes only "
        "platform/"},
