@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <array>
 #include <fstream>
-#include <regex>
 #include <string_view>
 #include <tuple>
 
@@ -105,21 +104,39 @@ bool is_outside_layers(const fs::path& relative) {
 
 bool is_source(const fs::path& p) { return p.extension() == ".h" || p.extension() == ".cpp"; }
 
+// The header of an include line as written, with its quotes or brackets;
+// empty for any other line. Blanks may stand around the '#'.
+std::string included_header(std::string_view text) {
+  const auto skip_blanks = [&text] {
+    while (!text.empty() && (text.front() == ' ' || text.front() == '\t')) text.remove_prefix(1);
+  };
+  skip_blanks();
+  if (!text.starts_with('#')) return "";
+  text.remove_prefix(1);
+  skip_blanks();
+  if (!text.starts_with("include")) return "";
+  text.remove_prefix(7);
+  skip_blanks();
+  if (text.empty() || (text.front() != '<' && text.front() != '"')) return "";
+  const char close = text.front() == '<' ? '>' : '"';
+  const std::size_t end = text.find(close, 1);
+  return end == std::string_view::npos ? "" : std::string(text.substr(0, end + 1));
+}
+
 void check_file(const fs::path& path, const std::string& file, const Layer& layer,
                 const std::vector<std::string>& platform_interface,
                 std::vector<IncludeViolation>& found) {
-  static const std::regex kInclude(R"(^\s*#\s*include\s*([<"])([^>"]*)[>"])");
   std::ifstream in(path);
   std::string text;
   int line = 0;
   while (std::getline(in, text)) {
     ++line;
-    std::smatch m;
-    if (!std::regex_search(text, m, kInclude)) continue;
-    const std::string header = m[2].str();
-    const bool ok = m[1] == "<" ? layer.host || !is_host_header(header)
-                                : allows(layer, header, platform_interface);
-    if (!ok) found.push_back({file, line, m[1] == "<" ? "<" + header + ">" : '"' + header + '"'});
+    const std::string header = included_header(text);
+    if (header.empty()) continue;
+    const std::string name = header.substr(1, header.size() - 2);
+    const bool ok = header.front() == '<' ? layer.host || !is_host_header(name)
+                                          : allows(layer, name, platform_interface);
+    if (!ok) found.push_back({file, line, header});
   }
 }
 
