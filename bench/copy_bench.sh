@@ -10,8 +10,14 @@ scratch=${2:-$(mktemp -d "${TMPDIR:-/tmp}/vezovoda-bench.XXXXXX")}
 mkdir -p "$scratch/src" "$scratch/dst"
 trap 'rm -rf "$scratch"' EXIT
 
-[ -f build/libvezovoda_core.a ] || scripts/build.sh build >/dev/null
-c++ -std=c++20 -O2 -I. bench/copy_bench.cpp build/libvezovoda_core.a -o "$scratch/copy_bench"
+# The layers CopyFile and HostDisk live in, each before the ones it uses.
+layers=(screen_files runtime platform platform_interface)
+archives=("${layers[@]/#/build/libvezovoda_}")
+archives=("${archives[@]/%/.a}")
+for archive in "${archives[@]}"; do
+  [ -f "$archive" ] || { scripts/build.sh build >/dev/null; break; }
+done
+c++ -std=c++20 -O2 -I. bench/copy_bench.cpp "${archives[@]}" -o "$scratch/copy_bench"
 
 name=VORLA.BIG
 head -c $((256 * 1024 * 1024)) /dev/urandom > "$scratch/src/$name"

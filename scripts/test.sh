@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds from a clean tree and runs every test:
-# the normal build, then the same tests under AddressSanitizer and
-# UndefinedBehaviorSanitizer, then the short fuzzing runs.
+# the normal build and its Debian package, then the same tests under
+# AddressSanitizer and UndefinedBehaviorSanitizer, then the short fuzzing runs.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/install-deps.sh
@@ -15,6 +15,7 @@ run_tests() {
 rm -rf build build-sanitize build-fuzz
 scripts/build.sh build -DVEZOVODA_WERROR=ON
 run_tests build
+scripts/package.sh build
 
 scripts/build.sh build-sanitize -DVEZOVODA_WERROR=ON -DVEZOVODA_SANITIZE=ON
 ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1 run_tests build-sanitize
