@@ -11,6 +11,7 @@
 #include "app/host_options.h"
 #include "app/recording_keyboard.h"
 #include "app/screen_dump.h"
+#include "platform/ending_signals.h"
 #include "platform/host_disk.h"
 #include "platform/host_folder.h"
 #include "platform/memory_bell.h"
@@ -19,7 +20,11 @@
 #include "platform/scripted_keyboard.h"
 #include "platform/sleeping_clock.h"
 #include "platform/terminal/terminal_session.h"
+#include "runtime/live_disk.h"
 #include "setup/run_setup.h"
+#ifdef VEZOVODA_SLOW_DISK
+#include "e2e/slow_disk.h"  // a test build's disk whose every call takes a set time
+#endif
 
 namespace {
 
@@ -74,6 +79,9 @@ bool write_outputs(const HostOptions& options, const Console& console, const Rec
 }
 
 int run(const HostOptions& options) {
+  // Before the terminal is taken: from here on an ending signal ends the run
+  // through its ordinary end.
+  EndingSignalScope ending_signals;
   MemoryPlatform memory;
   std::unique_ptr<TerminalSession> session;
   SleepingClock terminal_clock(kLongestPauseMs);
@@ -112,8 +120,15 @@ int run(const HostOptions& options) {
     keyboard = recorder.get();
   }
 
-  HostDisk disk(options.drives, options.current_drive);
-  Runtime rt{Console{*display, *keyboard, *bell, {}, {}}, ChannelTable{disk}, ErrorTrap{}, *clock};
+  HostDisk host_disk(options.drives, options.current_drive);
+#ifdef VEZOVODA_SLOW_DISK
+  SlowDisk slow_disk(host_disk);
+  LiveDisk disk(slow_disk);
+#else
+  LiveDisk disk(host_disk);
+#endif
+  Runtime rt{Console{*display, *keyboard, *bell, {}, {}, {}}, ChannelTable{disk}, ErrorTrap{}, *clock};
+  disk.show_before_calls(rt.console);
   int status = 0;
   std::string closed;
   try {

@@ -57,7 +57,7 @@ struct OpenPair {
 };
 
 std::int16_t copy_blocks(std::string_view source_name, std::string_view dest_name,
-                         DosDisk& disk) {
+                         DosDisk& disk, CopyProgress* progress) {
   const std::optional<Text> source_full = complete_copy_name(source_name, disk);
   // A refused name is a failed open: DOS answers it with "path not found".
   if (!source_full) return static_cast<std::int16_t>(DosError::path_not_found);
@@ -71,6 +71,10 @@ std::int16_t copy_blocks(std::string_view source_name, std::string_view dest_nam
   if (const DosError e = disk.get_time(handle, kept_time); e != DosError::none) {
     return files.fail(e);
   }
+  // Only for the progress: a size the disk cannot tell just shows none.
+  if (std::uint64_t size = 0; progress != nullptr && disk.get_size(handle, size) == DosError::none) {
+    progress->set_total(size);
+  }
 
   const std::optional<Text> dest_full = complete_copy_name(dest_name, disk);
   if (!dest_full) return files.fail(DosError::path_not_found);
@@ -79,6 +83,7 @@ std::int16_t copy_blocks(std::string_view source_name, std::string_view dest_nam
   }
   files.dest = handle;
 
+  std::uint64_t copied = 0;
   for (;;) {
     std::size_t got = 0;
     if (const DosError e = disk.read(*files.source, copy_buffer, got); e != DosError::none) {
@@ -89,6 +94,8 @@ std::int16_t copy_blocks(std::string_view source_name, std::string_view dest_nam
     const DosError e = disk.write(
         *files.dest, std::span<const std::uint8_t>(copy_buffer.data(), got), written);
     if (e != DosError::none || written < got) return files.fail(e);
+    copied += got;
+    if (progress != nullptr) progress->advance(copied);
     // A block shorter than the buffer is the last one: no read for the end.
     if (got < kBlockSize) break;
   }
@@ -112,12 +119,16 @@ std::int16_t copy_blocks(std::string_view source_name, std::string_view dest_nam
 
 }  // namespace
 
-void CopyFile(std::string_view source, std::string_view dest, std::int16_t& result, Runtime& rt) {
-  result = copy_blocks(source, dest, rt.channels.disk);
+void CopyFile(std::string_view source, std::string_view dest, std::int16_t& result, Runtime& rt,
+              CopyProgress* progress) {
+  result = copy_blocks(source, dest, rt.channels.disk, progress);
 }
 
 void copy_and_report(SetupState& s, Runtime& rt) {
-  CopyFile(s.copy_source, s.copy_dest, s.copy_result, rt);
+  {
+    CopyProgress progress(rt.console, rt.clock, s.copy_source, rt.console.state.row, kReportColumn);
+    CopyFile(s.copy_source, s.copy_dest, s.copy_result, rt, &progress);
+  }  // the progress is gone before the report line takes its place
   set_cursor(rt.console, std::nullopt, kReportColumn);
   print_text(rt.console, s.copy_source, LineEnd::no);
   print_text(rt.console, s.copy_result == 0 ? " copied correctly." : " failed to copy correctly",

@@ -27,6 +27,7 @@ bool take_error(ErrorTrap& trap, int number);
 // Exit statuses of the host process.
 constexpr int kExitNormal = 0;
 constexpr int kExitBreak = 130;
+constexpr int kExitSignalBase = 128;  // + n: ended by signal n
 
 // Closes every file; the screen stays as it is. Returns the exit status.
 int end_program(Runtime& rt);

@@ -13,5 +13,7 @@ constexpr int kExitNotInstalled = 5;
 // exit status (0, the error number after the error stop, 130 after a break,
 // kExitCopyFailed after a normal end with a failed copy, kExitNotInstalled
 // after an end before anything was installed).
-// A KeyboardClosed from the keyboard passes through, after every file is closed.
+// A KeyboardClosed from the keyboard passes through, after every file is
+// closed. An ending signal ends the run with 128 + its number, every file
+// being written dropped.
 int run_setup(Runtime& rt);

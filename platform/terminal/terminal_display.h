@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <map>
+#include <optional>
 #include <utility>
 
 #include "platform/cell_grid.h"
@@ -16,7 +17,10 @@ class TerminalDisplay final : public Display {
   // shows Unicode; cursor_shape_code: the terminal's Ss capability, or null.
   TerminalDisplay(int colors, bool utf8, const char* cursor_shape_code);
 
+  // After a hang-up (SIGHUP) these write nothing: the terminal is gone.
   void show(const CellGrid& grid, std::uint8_t border, const CursorView& cursor) override;
+  void show_overlay(const Overlay& overlay) override;
+  void clear_overlay() override;
   // The terminal is now rows x columns: lay the screen out again and draw it all.
   void resize(int height, int width);
 
@@ -32,6 +36,7 @@ class TerminalDisplay final : public Display {
   void draw_everything();
   void draw_margin();
   void draw_row(int row);
+  void draw_overlay();
   void draw_notice();
   void place_cursor();
   void send_shape();
@@ -51,4 +56,5 @@ class TerminalDisplay final : public Display {
   int shape_wanted_ = -1;        // DECSCUSR shape for the cursor now; -1: none yet
   int shape_sent_ = -1;          // DECSCUSR shape last sent
   std::map<std::pair<int, int>, short> pairs_;  // (fg, bg) terminal colours -> pair
+  std::optional<Overlay> overlay_;  // laid over cells_ on the terminal, never part of them
 };

@@ -23,7 +23,8 @@ class TerminalKeyboard final : public Keyboard {
   void hold_keys_while(std::function<bool()> screen_hidden);
 
   std::optional<Key> poll() override;
-  // Throws KeyboardClosed when the terminal hangs up or its input ends.
+  // Throws KeyboardClosed when the terminal hangs up or its input ends, and
+  // EndingSignal (also from poll) once an ending signal is noted.
   Key wait() override;
   void flush() override;
 

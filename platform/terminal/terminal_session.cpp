@@ -21,6 +21,7 @@
 #include <utility>
 #include <vector>
 
+#include "platform/ending_signals.h"
 #include "platform/terminal/final_screen.h"
 #include "platform/terminal/key_sequences.h"
 #include "platform/terminal/terminal_bell.h"
@@ -37,9 +38,10 @@ bool g_have_shell_termios = false;
 char g_restore[1024];           // bytes that give the terminal back its modes
 std::size_t g_restore_length = 0;
 
-// Ends with the process; a handler returns to the default, so the signal
-// then takes its ordinary course (and exit status).
-constexpr int kEndingSignals[] = {SIGTERM, SIGHUP, SIGINT, SIGQUIT};
+// Ends the process at once; a handler returns to the default, so the signal
+// then takes its ordinary course (and exit status). SIGTERM, SIGINT and
+// SIGHUP are not among them: the program acts on those itself (EndingSignal).
+constexpr int kQuitSignals[] = {SIGQUIT};
 constexpr int kFatalSignals[] = {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT};
 
 void on_resize_signal(int) {
@@ -49,9 +51,14 @@ void on_resize_signal(int) {
   errno = saved;
 }
 
-void on_ending_signal(int signal_number) {
+// The terminal's modes and screen back, from inside a handler.
+void restore_in_handler() {
   [[maybe_unused]] ssize_t n = write(STDOUT_FILENO, g_restore, g_restore_length);
   if (g_have_shell_termios) tcsetattr(STDIN_FILENO, TCSANOW, &g_shell_termios);
+}
+
+void on_dying_signal(int signal_number) {
+  restore_in_handler();
   // SA_RESETHAND has put the default back: the signal, delivered again once
   // this returns, ends the process as it would have.
   raise(signal_number);
@@ -212,8 +219,9 @@ std::unique_ptr<TerminalSession> TerminalSession::start(std::string& error) {
   }
 
   build_restore_bytes();
-  for (int s : kEndingSignals) install(*parts, s, on_ending_signal, SA_RESETHAND, false);
-  for (int s : kFatalSignals) install(*parts, s, on_ending_signal, SA_RESETHAND, true);
+  for (int s : kQuitSignals) install(*parts, s, on_dying_signal, SA_RESETHAND, false);
+  for (int s : kFatalSignals) install(*parts, s, on_dying_signal, SA_RESETHAND, true);
+  set_ending_last_resort(restore_in_handler);
 
   parts->shape_reset = capability("Se");
   std::optional<std::string> shape = capability("Ss");
@@ -236,8 +244,23 @@ std::unique_ptr<TerminalSession> TerminalSession::start(std::string& error) {
 
 TerminalSession::TerminalSession(std::unique_ptr<Parts> parts) : parts_(std::move(parts)) {}
 
-TerminalSession::~TerminalSession() {
-  Parts& p = *parts_;
+namespace {
+
+// The screen library's end on a terminal that is gone: its farewell goes
+// nowhere, and only the modes are put back.
+void end_silently() {
+  const int nowhere = ::open("/dev/null", O_WRONLY | O_CLOEXEC);
+  if (nowhere >= 0) {
+    std::fflush(stdout);
+    dup2(nowhere, STDOUT_FILENO);
+    close(nowhere);
+  }
+  endwin();
+  if (g_have_shell_termios) tcsetattr(STDIN_FILENO, TCSANOW, &g_shell_termios);
+}
+
+// The screen library's end, then the final screen on the normal screen.
+void end_with_final_screen(TerminalSession::Parts& p) {
   const TextCodes codes = text_codes(p.colors);
   curs_set(1);
   endwin();
@@ -249,6 +272,18 @@ TerminalSession::~TerminalSession() {
     std::fwrite(text.data(), 1, text.size(), stdout);
   }
   std::fflush(stdout);
+}
+
+}  // namespace
+
+TerminalSession::~TerminalSession() {
+  Parts& p = *parts_;
+  set_ending_last_resort(nullptr);
+  if (terminal_hung_up()) {
+    end_silently();
+  } else {
+    end_with_final_screen(p);
+  }
   delscreen(p.screen);
   for (auto it = p.previous.rbegin(); it != p.previous.rend(); ++it) {
     sigaction(it->first, &it->second, nullptr);

@@ -69,7 +69,7 @@ inline std::string trimmed_row(const CellGrid& grid, int row) {
 // the test's own can take the place of NoDrives.
 struct TestRuntime {
   explicit TestRuntime(DosDisk* own_disk = nullptr)
-      : rt{Console{display, keyboard, bell, CellGrid{}, ConsoleState{}},
+      : rt{Console{display, keyboard, bell, CellGrid{}, ConsoleState{}, {}},
            ChannelTable{own_disk ? *own_disk : no_drives, {}}, ErrorTrap{}, clock} {}
 
   // Queues the keys of a response-file text; a malformed text fails the test.
