@@ -11,6 +11,7 @@
 
 #include "platform/host_disk.h"
 #include "platform/response_file.h"
+#include "runtime/live_disk.h"
 #include "runtime/runtime.h"
 #include "screen/framed_screen.h"
 #include "setup/run_setup.h"
@@ -108,10 +109,13 @@ Outcome Machine::run(std::string_view keys,
                                 kind == DriveKind::no_diskette});
   }
   HostDisk host_disk(std::move(mounts), current_drive_);
-  DosDisk& disk = in_front(host_disk);
+  // As the program has it: the screen is current before each call.
+  LiveDisk disk(in_front(host_disk));
   test_support::TestRuntime platform(&disk);
+  disk.show_before_calls(platform.rt.console);
   feed_or_throw(platform, keys);
   Runtime& rt = platform.rt;
+  running_display_ = &platform.display;
 
   Outcome outcome;
   try {
@@ -124,6 +128,8 @@ Outcome Machine::run(std::string_view keys,
   outcome.bells = platform.bell.rings;
   outcome.cursor = platform.display.cursor;
   outcome.console = rt.console.state;
+  outcome.overlay_left = platform.display.overlay.has_value();
+  running_display_ = nullptr;
   return outcome;
 }
 
