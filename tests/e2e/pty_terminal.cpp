@@ -94,7 +94,7 @@ PtyTerminal::PtyTerminal(const RunOptions& options) : rows_(options.rows), colum
     std::erase_if(env, [&](const std::string& e) { return e.starts_with(name); });
     env.push_back(setting);
   }
-  std::vector<std::string> args = {VEZOVODA_BINARY};
+  std::vector<std::string> args = {options.program.empty() ? std::string(VEZOVODA_BINARY) : options.program};
   args.insert(args.end(), options.arguments.begin(), options.arguments.end());
 
   std::vector<char*> argv;

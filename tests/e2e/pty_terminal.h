@@ -65,6 +65,7 @@ struct RunOptions {
   std::vector<std::string> arguments;        // after the program name
   std::string directory;                     // working folder; empty: the current one
   std::vector<std::string> environment;      // NAME=VALUE over a small clean environment (TERM, LANG...)
+  std::string program;                       // the binary to run; empty: the program under test
 };
 
 class PtyTerminal {
