@@ -195,6 +195,11 @@ Response file: every character is one key press (UTF-8, taken as code page
 {Alt+X}; {{ and }} are braces; line breaks are no keys; a line starting with #
 is a comment; keys between {(} and {)} arrive together, typed ahead.
 
+While it works the screen is kept current: each file's report line shows
+as its copy ends, and a copy that runs longer than half a second shows its
+progress (name, percentage, MiB copied of the total) where its report will
+stand. The progress is never part of the screen dump.
+
 Screen dump (--screen-out): 25 lines of 80 characters (UTF-8), then 25 lines
 of 80 attributes, each two hexadecimal digits (blink bit, background 0-7 and
 foreground 0-F: 1F is bright white on blue), then one line
@@ -206,7 +211,9 @@ VEZOVODA.DAT on drive A, or Q at the open-error screen); the run-time error
 number (1-255) after an untrapped error; 130 after Ctrl+C in line entry; 2
 for bad options or no terminal it can drive; 3 when the response file runs
 out (or the terminal goes away) while a key is awaited, except at "Hit any
-key", which ends with the stop's own status.
+key", which ends with the stop's own status; 128 + n when signal n (SIGTERM,
+SIGINT, SIGHUP) ended it: the file being written is dropped, the last screen
+stays in view (after SIGHUP nothing is written).
 )";
 }
 

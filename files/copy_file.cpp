@@ -133,4 +133,7 @@ void copy_and_report(SetupState& s, Runtime& rt) {
   print_text(rt.console, s.copy_source, LineEnd::no);
   print_text(rt.console, s.copy_result == 0 ? " copied correctly." : " failed to copy correctly",
              LineEnd::yes);
+  // The line reaches the screen as its copy ends, also the last one, which
+  // what comes next (the frame) replaces before any further file call.
+  show_pending(rt.console);
 }
