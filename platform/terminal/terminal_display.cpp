@@ -160,6 +160,7 @@ void TerminalDisplay::send_shape() {
 
 void TerminalDisplay::show(const CellGrid& grid, std::uint8_t border, const CursorView& cursor) {
   if (terminal_hung_up()) return;
+  if (size_check_ && shown_once_) size_check_();
   const bool border_changed = border != border_;
   border_ = border;
   cursor_ = cursor;
@@ -186,6 +187,7 @@ void TerminalDisplay::show(const CellGrid& grid, std::uint8_t border, const Curs
 
 void TerminalDisplay::show_overlay(const Overlay& overlay) {
   if (terminal_hung_up() || !shown_once_) return;
+  if (size_check_) size_check_();
   // The old one's cells come back first; the screen library then sends only
   // what differs, a few digits for an update.
   if (overlay_ && fits()) draw_row(overlay_->row);

@@ -4,6 +4,7 @@
 // Needs the screen library started (TerminalSession does that).
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <optional>
 #include <utility>
@@ -23,6 +24,9 @@ class TerminalDisplay final : public Display {
   void clear_overlay() override;
   // The terminal is now rows x columns: lay the screen out again and draw it all.
   void resize(int height, int width);
+  // Runs check before each show, so that a resize that came while nothing
+  // waited for a key (it calls resize) is followed before more is drawn.
+  void follow_size_with(std::function<void()> check) { size_check_ = std::move(check); }
 
   // What the screen shows now: the last cells, border and cursor given.
   const CellGrid& cells() const { return cells_; }
@@ -57,4 +61,5 @@ class TerminalDisplay final : public Display {
   int shape_sent_ = -1;          // DECSCUSR shape last sent
   std::map<std::pair<int, int>, short> pairs_;  // (fg, bg) terminal colours -> pair
   std::optional<Overlay> overlay_;  // laid over cells_ on the terminal, never part of them
+  std::function<void()> size_check_;  // follows a pending resize; null: none
 };

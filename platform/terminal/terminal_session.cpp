@@ -44,8 +44,11 @@ std::size_t g_restore_length = 0;
 constexpr int kQuitSignals[] = {SIGQUIT};
 constexpr int kFatalSignals[] = {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT};
 
+volatile std::sig_atomic_t g_resized = 0;  // the terminal changed size since the display last followed
+
 void on_resize_signal(int) {
   const int saved = errno;
+  g_resized = 1;
   const char c = 'r';
   [[maybe_unused]] ssize_t n = write(g_wake_pipe[1], &c, 1);
   errno = saved;
@@ -127,6 +130,16 @@ bool announce_key_waits() {
 bool utf8_locale() {
   const char* codeset = nl_langinfo(CODESET);
   return codeset != nullptr && std::strcmp(codeset, "UTF-8") == 0;
+}
+
+// Lays the screen out for the terminal's size now, once per resize.
+void follow_terminal_size(TerminalDisplay& display) {
+  if (g_resized == 0) return;
+  g_resized = 0;
+  winsize size{};
+  if (ioctl(STDOUT_FILENO, TIOCGWINSZ, &size) == 0 && size.ws_row > 0 && size.ws_col > 0) {
+    display.resize(size.ws_row, size.ws_col);
+  }
 }
 
 }  // namespace
@@ -232,12 +245,12 @@ std::unique_ptr<TerminalSession> TerminalSession::start(std::string& error) {
 
   KeyDecoder decoder(key_sequences(capability), escape_delay_ms(), parts->utf8);
   TerminalDisplay* display = parts->display.get();
-  parts->keyboard = std::make_unique<TerminalKeyboard>(STDIN_FILENO, g_wake_pipe[0], std::move(decoder), [display] {
-    winsize size{};
-    if (ioctl(STDOUT_FILENO, TIOCGWINSZ, &size) == 0 && size.ws_row > 0 && size.ws_col > 0) {
-      display->resize(size.ws_row, size.ws_col);
-    }
-  }, announce_key_waits());
+  // A resize is followed while a key is awaited and, as the program works
+  // without waiting (a transfer), before the next thing is shown.
+  display->follow_size_with([display] { follow_terminal_size(*display); });
+  parts->keyboard = std::make_unique<TerminalKeyboard>(STDIN_FILENO, g_wake_pipe[0], std::move(decoder),
+                                                       [display] { follow_terminal_size(*display); },
+                                                       announce_key_waits());
   parts->keyboard->hold_keys_while([display] { return !display->fits(); });
   return std::unique_ptr<TerminalSession>(new TerminalSession(std::move(parts)));
 }
@@ -282,6 +295,8 @@ TerminalSession::~TerminalSession() {
   if (terminal_hung_up()) {
     end_silently();
   } else {
+    // The final screen is cut to the terminal's width as it is now.
+    follow_terminal_size(*p.display);
     end_with_final_screen(p);
   }
   delscreen(p.screen);

@@ -104,6 +104,21 @@ TEST_F(LiveScreenTest, AFailedCopysRowIsSeenBeforeTheFramedScreen) {
   EXPECT_EQ(c.get("VORLA.EXE"), "read-only old copy");
 }
 
+TEST_F(LiveScreenTest, AResizeDuringTheCopiesIsFollowedWhileTheyRun) {
+  master(1024 * 1024);
+  auto t = start_transfer(3);
+  ASSERT_TRUE(t->wait_for([&] { return report_row(*t, kFirstReportRow).find('%') != std::string::npos; }))
+      << t->dump();
+  t->resize(20, 60);
+  EXPECT_TRUE(t->wait_for_text("Please make the terminal")) << t->dump();
+  EXPECT_TRUE(running(*t));
+  t->resize(25, 80);
+  EXPECT_TRUE(t->wait_for([&] { return t->text_at(kCopyRow, kReportColumn, 27) == kCopying; })) << t->dump();
+  EXPECT_EQ(t->wait_exit(e2e::Deadline(30000)), std::optional<int>(0));
+  EXPECT_EQ(c.get("VORLA.EXE"), a.get("VORLA.EXE"));
+  EXPECT_TRUE(t->wait_for_text("File transfer is now completed.")) << t->dump();
+}
+
 TEST_F(LiveScreenTest, SigtermMidCopyLeavesTheFinalScreenAndNoFileBehind) {
   master(1024 * 1024);  // 256 blocks of slow calls: long enough to be stopped
   auto t = start_transfer(10);
