@@ -76,6 +76,7 @@ Key TerminalKeyboard::wait() {
     // A redraw after a resize is output after the marker: announce again so
     // the marker stays the last thing written while a key is awaited.
     if (redrawn_) announced = redrawn_ = false;
+    stop_if_ending_signal();  // also with keys queued: the program is to end, not to go on
     decode_ready();
     if (!queue_.empty() && !holding()) {
       Key key = queue_.front();

@@ -264,7 +264,6 @@ namespace {
 void end_silently() {
   const int nowhere = ::open("/dev/null", O_WRONLY | O_CLOEXEC);
   if (nowhere >= 0) {
-    std::fflush(stdout);
     dup2(nowhere, STDOUT_FILENO);
     close(nowhere);
   }
