@@ -215,7 +215,9 @@ void PtyTerminal::reap() {
 bool PtyTerminal::pump(Deadline timeout) {
   if (output_ended_) {
     reap();
-    if (child_ > 0) std::this_thread::sleep_for(std::min<Deadline>(timeout, 5ms));
+    // Nothing more can come; a wait for a condition that will never hold
+    // then idles to its deadline instead of spinning.
+    std::this_thread::sleep_for(std::min<Deadline>(timeout, 5ms));
     return false;
   }
   pollfd fd{master_, POLLIN, 0};
