@@ -62,7 +62,7 @@ struct LiveScreenTest : ::testing::Test {
 };
 
 TEST_F(LiveScreenTest, TheCopyScreenTheProgressAndEachReportRowAppearWhileTheCopiesRun) {
-  master(64 * 1024);  // 16 blocks: about 35 slow calls, over half a second
+  master(192 * 1024);  // 48 blocks: about 100 slow calls, two seconds
   auto t = start_transfer(20);
   ASSERT_TRUE(t->wait_for([&] { return t->text_at(kCopyRow, kReportColumn, 27) == kCopying; })) << t->dump();
   EXPECT_TRUE(running(*t));
@@ -79,7 +79,7 @@ TEST_F(LiveScreenTest, TheCopyScreenTheProgressAndEachReportRowAppearWhileTheCop
   EXPECT_GE(progress.size(), 2u) << "the progress is updated";
   const std::string first = *progress.begin();
   EXPECT_EQ(first.substr(0, 12), "A:vorla.exe ") << first;
-  EXPECT_NE(first.find(" of 0.1 MiB"), std::string::npos) << first;
+  EXPECT_NE(first.find(" of 0.2 MiB"), std::string::npos) << first;
   // Its row is exactly the report now: the longer progress left nothing behind.
   EXPECT_EQ(report_row(*t, kFirstReportRow), report);
   EXPECT_TRUE(running(*t)) << "the row is seen while the later copies run";
@@ -105,7 +105,7 @@ TEST_F(LiveScreenTest, AFailedCopysRowIsSeenBeforeTheFramedScreen) {
 }
 
 TEST_F(LiveScreenTest, AResizeDuringTheCopiesIsFollowedWhileTheyRun) {
-  master(1024 * 1024);
+  master(2 * 1024 * 1024);  // 512 blocks of 3 ms calls: three seconds
   auto t = start_transfer(3);
   ASSERT_TRUE(t->wait_for([&] { return report_row(*t, kFirstReportRow).find('%') != std::string::npos; }))
       << t->dump();
