@@ -143,4 +143,23 @@ TEST_F(LiveScreenTest, SighupMidCopyCleansUpAndWritesNothing) {
   EXPECT_TRUE(fs::is_empty(c.path()));
 }
 
+TEST_F(LiveScreenTest, AnUnattendedRunStoppedInTheTransferWritesItsScreenAndLeavesNoFile) {
+  master(1024 * 1024);
+  files_test::ScratchFolder out;
+  out.put("install.keys", "y{Enter}n{Enter}c{Enter}2{Enter}4{Enter}3{Enter}12{Enter}y");
+  e2e::RunOptions o;
+  o.program = VEZOVODA_SLOW_DISK_BINARY;
+  o.arguments = {"--drive", "A=" + a.str(), "--drive", "C=" + c.str(), "--keys", out.str() + "/install.keys",
+                 "--screen-out", out.str() + "/screen.txt"};
+  o.directory = a.str();
+  o.environment = {"VEZOVODA_SLOW_DISK_MS=10"};
+  PtyTerminal t(o);
+  // The installed record on drive A is written just before the copies start.
+  ASSERT_TRUE(t.wait_for([&] { return a.get("VEZOVODA.DAT").starts_with("C\r\n"); })) << "the transfer began";
+  t.send_signal(SIGTERM);
+  EXPECT_EQ(t.wait_exit(), std::optional<int>(128 + SIGTERM));
+  EXPECT_TRUE(fs::is_empty(c.path()));
+  EXPECT_NE(out.get("screen.txt").find(kCopying), std::string::npos) << out.get("screen.txt");
+}
+
 }  // namespace
