@@ -255,6 +255,11 @@ Response file: every character is one key press (UTF-8, taken as code page
 {Alt+X}; {{ and }} are braces; line breaks are no keys; a line starting with #
 is a comment; keys between {(} and {)} arrive together, typed ahead.
 
+While it works the screen is kept current: each file's report line shows
+as its copy ends, and a copy that runs longer than half a second shows its
+progress (name, percentage, MiB copied of the total) where its report will
+stand. The progress is never part of the screen dump.
+
 Screen dump (--screen-out): 25 lines of 80 characters (UTF-8), then 25 lines
 of 80 attributes, each two hexadecimal digits (blink bit, background 0-7 and
 foreground 0-F: 1F is bright white on blue), then one line

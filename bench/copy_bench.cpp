@@ -26,6 +26,7 @@ struct NoBell final : Bell {
 };
 struct NoClock final : Clock {
   void pause_ms(int) override {}
+  std::int64_t now_ms() override { return 0; }
 };
 
 }  // namespace
@@ -40,7 +41,7 @@ int main(int argc, char** argv) {
   NoKeys keys;
   NoBell bell;
   NoClock clock;
-  Runtime rt{Console{display, keys, bell, CellGrid{}, ConsoleState{}}, ChannelTable{disk, {}},
+  Runtime rt{Console{display, keys, bell, CellGrid{}, ConsoleState{}, {}}, ChannelTable{disk, {}},
              ErrorTrap{}, clock};
   std::int16_t result = 0;
   CopyFile(std::string("A:\\") + argv[3], std::string("C:\\") + argv[3], result, rt);

@@ -59,7 +59,7 @@ struct OpenPair {
 };
 
 std::int16_t copy_blocks(std::string_view source_name, std::string_view dest_name,
-                         DosDisk& disk, std::uint64_t& copied) {
+                         DosDisk& disk, std::uint64_t& copied, CopyProgress* progress) {
   const std::optional<Text> source_full = complete_copy_name(source_name, disk);
   // A refused name is a failed open: DOS answers it with "path not found".
   if (!source_full) return static_cast<std::int16_t>(DosError::path_not_found);
@@ -72,6 +72,10 @@ std::int16_t copy_blocks(std::string_view source_name, std::string_view dest_nam
   files.source = handle;
   if (const DosError e = disk.get_time(handle, kept_time); e != DosError::none) {
     return files.fail(e);
+  }
+  // Only for the progress: a size the disk cannot tell just shows none.
+  if (std::uint64_t size = 0; progress != nullptr && disk.get_size(handle, size) == DosError::none) {
+    progress->set_total(size);
   }
 
   const std::optional<Text> dest_full = complete_copy_name(dest_name, disk);
@@ -92,6 +96,7 @@ std::int16_t copy_blocks(std::string_view source_name, std::string_view dest_nam
         *files.dest, std::span<const std::uint8_t>(copy_buffer.data(), got), written);
     copied += written;
     if (e != DosError::none || written < got) return files.fail(e);
+    if (progress != nullptr) progress->advance(copied);
     // A block shorter than the buffer is the last one: no read for the end.
     if (got < kBlockSize) break;
   }
@@ -122,7 +127,8 @@ LogField copy_name_field(std::string key, std::string_view name, const DosDisk& 
 
 }  // namespace
 
-void CopyFile(std::string_view source, std::string_view dest, std::int16_t& result, Runtime& rt) {
+void CopyFile(std::string_view source, std::string_view dest, std::int16_t& result, Runtime& rt,
+              CopyProgress* progress) {
   DosDisk& disk = rt.channels.disk;
   const std::int64_t start_ms = rt.log.now_ms();
   std::uint64_t copied = 0;
@@ -139,7 +145,7 @@ void CopyFile(std::string_view source, std::string_view dest, std::int16_t& resu
     rt.log.record("copy", fields);
   };
   try {
-    result = copy_blocks(source, dest, disk, copied);
+    result = copy_blocks(source, dest, disk, copied, progress);
   } catch (const RunTimeError& error) {
     log_copy("stopped", {number_field("error", error.number)});
     throw;
@@ -148,9 +154,15 @@ void CopyFile(std::string_view source, std::string_view dest, std::int16_t& resu
 }
 
 void copy_and_report(SetupState& s, Runtime& rt) {
-  CopyFile(s.copy_source, s.copy_dest, s.copy_result, rt);
+  {
+    CopyProgress progress(rt.console, rt.clock, s.copy_source, rt.console.state.row, kReportColumn);
+    CopyFile(s.copy_source, s.copy_dest, s.copy_result, rt, &progress);
+  }  // the progress is gone before the report line takes its place
   set_cursor(rt.console, std::nullopt, kReportColumn);
   print_text(rt.console, s.copy_source, LineEnd::no);
   print_text(rt.console, s.copy_result == 0 ? " copied correctly." : " failed to copy correctly",
              LineEnd::yes);
+  // The line reaches the screen as its copy ends, also the last one, which
+  // what comes next (the frame) replaces before any further file call.
+  show_pending(rt.console);
 }

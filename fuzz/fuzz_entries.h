@@ -40,13 +40,14 @@ struct NullBell final : Bell {
 };
 struct NullClock final : Clock {
   void pause_ms(int) override {}
+  std::int64_t now_ms() override { return 0; }
 };
 
 // A Runtime whose channel 1 is open for input on the given bytes.
 struct FuzzRuntime {
   explicit FuzzRuntime(std::string_view bytes)
       : disk(std::string(bytes)),
-        rt{Console{display, keyboard, bell, CellGrid{}, ConsoleState{}}, ChannelTable{disk, {}},
+        rt{Console{display, keyboard, bell, CellGrid{}, ConsoleState{}, {}}, ChannelTable{disk, {}},
            ErrorTrap{}, clock} {
     open_file(rt.channels, "a:in.dat", 1, ChannelMode::input);
   }
@@ -172,7 +173,7 @@ inline void console_one_input(const std::uint8_t* data, std::size_t size) {
   NullDisplay display;
   ScriptedKeyboard keyboard;
   NullBell bell;
-  Console console{display, keyboard, bell, CellGrid{}, ConsoleState{}};
+  Console console{display, keyboard, bell, CellGrid{}, ConsoleState{}, {}};
   ByteReader in{data, size};
   while (!in.done()) {
     try {

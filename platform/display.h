@@ -2,6 +2,7 @@
 // Where the console's cells become visible: a terminal, or memory in tests.
 
 #include <cstdint>
+#include <vector>
 
 #include "platform/cell_grid.h"
 
@@ -16,10 +17,25 @@ struct CursorView {
   friend bool operator==(const CursorView&, const CursorView&) = default;
 };
 
+// Cells laid over the screen without being part of it (a long copy's
+// progress): the console's cells, the screen dump and the final screen never
+// hold them.
+struct Overlay {
+  int row = 1;              // 1-25
+  int column = 1;           // 1-80 of the first cell; cells past column 80 are dropped
+  std::vector<Cell> cells;  // left to right
+  friend bool operator==(const Overlay&, const Overlay&) = default;
+};
+
 class Display {
  public:
   virtual ~Display() = default;
   // Mirrors the rows marked in grid.changed_rows (all rows on the first call),
   // the border colour (0-15) and the cursor. Decides nothing about content.
   virtual void show(const CellGrid& grid, std::uint8_t border, const CursorView& cursor) = 0;
+  // Lays overlay over the cells shown, in place of any earlier one, until
+  // clear_overlay. A display that cannot show one ignores it.
+  virtual void show_overlay(const Overlay& overlay) { (void)overlay; }
+  // Takes the overlay away: the cells under it show again.
+  virtual void clear_overlay() {}
 };

@@ -70,6 +70,13 @@ class DosDisk {
   virtual DosError write(DosHandle handle, std::span<const std::uint8_t> bytes,
                          std::size_t& count) = 0;
   virtual DosError get_time(DosHandle handle, DosFileTime& time) = 0;
+  // The size in bytes of a file open for reading (a long copy's progress);
+  // a disk that cannot tell refuses it.
+  virtual DosError get_size(DosHandle handle, std::uint64_t& size) {
+    (void)handle;
+    size = 0;
+    return DosError::invalid_handle;
+  }
   // The time stands once the file is closed.
   virtual DosError set_time(DosHandle handle, const DosFileTime& time) = 0;
   // Closes the file. A created file reaches the disk and takes its name now;

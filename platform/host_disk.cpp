@@ -308,6 +308,16 @@ DosError HostDisk::get_time(DosHandle handle, DosFileTime& time) {
   return DosError::none;
 }
 
+DosError HostDisk::get_size(DosHandle handle, std::uint64_t& size) {
+  size = 0;
+  const auto it = open_files_.find(handle);
+  if (it == open_files_.end()) return DosError::invalid_handle;
+  struct stat st {};
+  if (::fstat(it->second.fd, &st) != 0) return dos_error_of(errno);
+  size = static_cast<std::uint64_t>(st.st_size);
+  return DosError::none;
+}
+
 DosError HostDisk::set_time(DosHandle handle, const DosFileTime& time) {
   failure_reason_.clear();
   const auto it = open_files_.find(handle);

@@ -8,3 +8,10 @@ void MemoryDisplay::show(const CellGrid& grid, std::uint8_t new_border, const Cu
   cursor = new_cursor;
   ++show_count;
 }
+
+void MemoryDisplay::show_overlay(const Overlay& new_overlay) {
+  overlay = new_overlay;
+  ++overlay_count;
+}
+
+void MemoryDisplay::clear_overlay() { overlay.reset(); }

@@ -167,7 +167,8 @@ void close_file(ChannelTable& table, int channel) {
   if (!closing.write_failed && closing.count > 0) {
     try {
       write_buffer(table, closing);
-    } catch (const RunTimeError&) {
+    } catch (...) {
+      // A failed write, or the program stopping: either way the file is incomplete.
       table.disk.discard(closing.handle);
       throw;
     }
@@ -193,6 +194,15 @@ void close_all_files(ChannelTable& table) {
       // Nothing can take the error at the program's end; the file keeps its
       // old contents and the next channel is still closed.
     }
+  }
+}
+
+void discard_all_files(ChannelTable& table) {
+  for (FileChannel& ch : table.channels) {
+    if (!ch.open) continue;
+    const DosHandle handle = ch.handle;
+    ch = FileChannel{};
+    table.disk.discard(handle);
   }
 }
 

@@ -39,6 +39,10 @@ void close_file(ChannelTable& table, int channel);
 // where no handler could take an error; a file that fails to close keeps
 // its old contents.
 void close_all_files(ChannelTable& table);
+// Frees every open channel without writing what its buffer holds: a file
+// being written is dropped and its target keeps its old contents. For an
+// end that must leave nothing half-written (an ending signal).
+void discard_all_files(ChannelTable& table);
 // True when the next read_byte gives the end; consumes nothing. 52, 54.
 bool at_end_of_file(ChannelTable& table, int channel);
 // A byte, or nothing at the end of the file (a byte 26 counts as the end).

@@ -226,9 +226,25 @@ void set_key_label_line(Console& console, bool on) {
   }
 }
 
+namespace {
+
+CursorView cursor_view(const ConsoleState& s) {
+  return CursorView{s.row, shown_column(s), s.cursor_visible, s.cursor_shape};
+}
+
+}  // namespace
+
 void present(Console& console) {
   const ConsoleState& s = console.state;
-  CursorView cursor{s.row, shown_column(s), s.cursor_visible, s.cursor_shape};
+  const CursorView cursor = cursor_view(s);
   console.display.show(console.grid, static_cast<std::uint8_t>(s.border), cursor);
   console.grid.changed_rows.reset();
+  console.shown = PresentedView{cursor, s.border};
+}
+
+void show_pending(Console& console) {
+  if (console.grid.changed_rows.any() || console.shown.border != console.state.border ||
+      console.shown.cursor != cursor_view(console.state)) {
+    present(console);
+  }
 }

@@ -29,12 +29,19 @@ struct ConsoleState {
   CursorShape cursor_shape = CursorShape::underline;
 };
 
+// What the display was last given, beyond the changed rows.
+struct PresentedView {
+  CursorView cursor;  // the cursor as last presented
+  int border = -1;    // the border as last presented; -1: nothing presented yet
+};
+
 struct Console {
   Display& display;
   Keyboard& keyboard;
   Bell& bell;
   CellGrid grid;
   ConsoleState state;
+  PresentedView shown;
 };
 
 enum class LineEnd : bool { no = false, yes = true };
@@ -92,3 +99,7 @@ Text key_text(Key key);
 Key wait_key(Console& console);
 // Sends the changed rows, the border and the cursor to the display.
 void present(Console& console);
+// Presents only when something changed since the last present: what the
+// program does before anything that may block, so a run of prints costs one
+// update and a call with nothing new costs no terminal output.
+void show_pending(Console& console);

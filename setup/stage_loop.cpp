@@ -3,6 +3,7 @@
 #include <array>
 #include <cstddef>
 
+#include "platform/ending_signal.h"
 #include "runtime/line_editor.h"
 #include "runtime/run_time_error.h"
 #include "setup/run_setup.h"
@@ -68,7 +69,9 @@ int ordinary_end_status(Stage last, const SetupState& s) {
 
 std::string_view stage_name(Stage stage) { return row_of(stage).name; }
 
-int run_setup(Runtime& rt) {
+namespace {
+
+int run_stages(Runtime& rt) {
   SetupState s;
   Stage stage = Stage::ask_display_type;
   Stage last = stage;  // the stage that ran last
@@ -97,5 +100,18 @@ int run_setup(Runtime& rt) {
   } catch (const KeyboardClosed&) {
     close_all_files(rt.channels);
     throw;
+  }
+}
+
+}  // namespace
+
+int run_setup(Runtime& rt) {
+  try {
+    return run_stages(rt);
+  } catch (const EndingSignal& signal) {
+    // Asked to end from outside: whatever was being written is incomplete,
+    // so it is dropped, not closed; the screen stays as it was last shown.
+    discard_all_files(rt.channels);
+    return kExitSignalBase + signal.number;
   }
 }

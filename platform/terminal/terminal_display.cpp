@@ -15,6 +15,7 @@
 #include <string_view>
 
 #include "platform/cp437.h"
+#include "platform/ending_signals.h"
 #include "platform/terminal/cell_style.h"
 #include "platform/terminal/glyphs.h"
 #include "platform/terminal/notice_layout.h"
@@ -27,6 +28,28 @@ constexpr std::string_view kTooSmall = "Please make the terminal at least 80 col
 // insert mode (the nearest a terminal has to the PC's half block).
 constexpr int kShapeUnderline = 3;
 constexpr int kShapeBlock = 1;
+
+// The terminal's form of one cell: glyph, attributes and the colour pair
+// that pair_for(foreground, background) gives.
+template <typename PairFor>
+cchar_t styled(const Cell& cell, int colors, bool utf8, PairFor pair_for) {
+  const CellStyle style = cell_style(cell.attribute, colors);
+  attr_t attrs = A_NORMAL;
+  if (style.bold) attrs |= A_BOLD;
+  if (style.blink) attrs |= A_BLINK;
+  if (colors < 8 && ((cell.attribute >> 4) & 7) != 0) attrs |= A_REVERSE;  // no colours: a lit background shows reversed
+  wchar_t glyph[2] = {L' ', L'\0'};
+  if (utf8) {
+    glyph[0] = static_cast<wchar_t>(cp437_to_unicode(cell.code));
+  } else {
+    const FallbackGlyph g = fallback_glyph(cell.code);
+    glyph[0] = static_cast<wchar_t>(g.ch);
+    if (g.line_drawing) attrs |= A_ALTCHARSET;
+  }
+  cchar_t out{};
+  setcchar(&out, glyph, attrs, pair_for(style.foreground, style.background), nullptr);
+  return out;
+}
 
 }  // namespace
 
@@ -54,28 +77,26 @@ short TerminalDisplay::pair_for(int foreground, int background) {
 }
 
 void TerminalDisplay::draw_row(int row) {
+  const auto pair = [this](int foreground, int background) { return pair_for(foreground, background); };
   std::array<cchar_t, kScreenColumns + 1> line{};
   for (int column = 1; column <= kScreenColumns; ++column) {
-    const Cell& cell = cells_.at(row, column);
-    const CellStyle style = cell_style(cell.attribute, colors_);
-    attr_t attrs = A_NORMAL;
-    if (style.bold) attrs |= A_BOLD;
-    if (style.blink) attrs |= A_BLINK;
-    if (colors_ < 8 && ((cell.attribute >> 4) & 7) != 0) attrs |= A_REVERSE;  // no colours: a lit background shows reversed
-    wchar_t glyph[2] = {L' ', L'\0'};
-    if (utf8_) {
-      glyph[0] = static_cast<wchar_t>(cp437_to_unicode(cell.code));
-    } else {
-      const FallbackGlyph g = fallback_glyph(cell.code);
-      glyph[0] = static_cast<wchar_t>(g.ch);
-      if (g.line_drawing) attrs |= A_ALTCHARSET;
-    }
-    setcchar(&line[static_cast<std::size_t>(column - 1)], glyph, attrs,
-             pair_for(style.foreground, style.background), nullptr);
+    line[static_cast<std::size_t>(column - 1)] = styled(cells_.at(row, column), colors_, utf8_, pair);
   }
   // Copies the row without moving the cursor, so the bottom-right cell of a
   // full-size terminal is written like any other.
   mvadd_wchnstr(top_ + row - 1, left_, line.data(), kScreenColumns);
+}
+
+void TerminalDisplay::draw_overlay() {
+  if (!overlay_ || overlay_->row < 1 || overlay_->row > kScreenRows || overlay_->column < 1) return;
+  const auto pair = [this](int foreground, int background) { return pair_for(foreground, background); };
+  std::array<cchar_t, kScreenColumns + 1> line{};
+  int count = 0;
+  for (const Cell& cell : overlay_->cells) {
+    if (overlay_->column + count > kScreenColumns) break;
+    line[static_cast<std::size_t>(count++)] = styled(cell, colors_, utf8_, pair);
+  }
+  if (count > 0) mvadd_wchnstr(top_ + overlay_->row - 1, left_ + overlay_->column - 1, line.data(), count);
 }
 
 void TerminalDisplay::draw_margin() {
@@ -108,6 +129,7 @@ void TerminalDisplay::draw_everything() {
   }
   draw_margin();
   for (int row = 1; row <= kScreenRows; ++row) draw_row(row);
+  draw_overlay();
 }
 
 void TerminalDisplay::place_cursor() {
@@ -139,6 +161,8 @@ void TerminalDisplay::send_shape() {
 }
 
 void TerminalDisplay::show(const CellGrid& grid, std::uint8_t border, const CursorView& cursor) {
+  if (terminal_hung_up()) return;
+  if (size_check_ && shown_once_) size_check_();
   const bool border_changed = border != border_;
   border_ = border;
   cursor_ = cursor;
@@ -156,9 +180,34 @@ void TerminalDisplay::show(const CellGrid& grid, std::uint8_t border, const Curs
   } else if (border_changed && fits()) {
     draw_margin();
   }
+  // A changed row under the overlay was drawn over it: it goes back on top.
+  if (overlay_ && fits()) draw_overlay();
   place_cursor();
   refresh();
   send_shape();
+}
+
+void TerminalDisplay::show_overlay(const Overlay& overlay) {
+  if (terminal_hung_up() || !shown_once_) return;
+  if (size_check_) size_check_();
+  // The old one's cells come back first; the screen library then sends only
+  // what differs, a few digits for an update.
+  if (overlay_ && fits()) draw_row(overlay_->row);
+  overlay_ = overlay;
+  if (!fits()) return;
+  draw_overlay();
+  place_cursor();
+  refresh();
+}
+
+void TerminalDisplay::clear_overlay() {
+  if (!overlay_) return;
+  const int row = overlay_->row;
+  overlay_.reset();
+  if (terminal_hung_up() || !fits() || row < 1 || row > kScreenRows) return;
+  draw_row(row);
+  place_cursor();
+  refresh();
 }
 
 void TerminalDisplay::resize(int height, int width) {

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <optional>
 #include <utility>
 
 #include "platform/cell_grid.h"
@@ -17,9 +18,15 @@ class TerminalDisplay final : public Display {
   // shows Unicode; cursor_shape_code: the terminal's Ss capability, or null.
   TerminalDisplay(int colors, bool utf8, const char* cursor_shape_code);
 
+  // After a hang-up (SIGHUP) these write nothing: the terminal is gone.
   void show(const CellGrid& grid, std::uint8_t border, const CursorView& cursor) override;
+  void show_overlay(const Overlay& overlay) override;
+  void clear_overlay() override;
   // The terminal is now rows x columns: lay the screen out again and draw it all.
   void resize(int height, int width);
+  // Runs check before each show, so that a resize that came while nothing
+  // waited for a key (it calls resize) is followed before more is drawn.
+  void follow_size_with(std::function<void()> check) { size_check_ = std::move(check); }
 
   // What the screen shows now: the last cells, border and cursor given.
   const CellGrid& cells() const { return cells_; }
@@ -38,6 +45,7 @@ class TerminalDisplay final : public Display {
   void draw_everything();
   void draw_margin();
   void draw_row(int row);
+  void draw_overlay();
   void draw_notice();
   void place_cursor();
   void send_shape();
@@ -58,4 +66,6 @@ class TerminalDisplay final : public Display {
   int shape_sent_ = -1;          // DECSCUSR shape last sent
   std::function<void()> on_first_shape_;        // told when the shape is first set; may be null
   std::map<std::pair<int, int>, short> pairs_;  // (fg, bg) terminal colours -> pair
+  std::optional<Overlay> overlay_;  // laid over cells_ on the terminal, never part of them
+  std::function<void()> size_check_;  // follows a pending resize; null: none
 };

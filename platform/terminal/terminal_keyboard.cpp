@@ -8,6 +8,8 @@
 #include <chrono>
 #include <cstdint>
 
+#include "platform/ending_signals.h"
+
 std::int64_t steady_now_ms() {
   using namespace std::chrono;
   return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
@@ -27,12 +29,17 @@ void TerminalKeyboard::decode_ready() {
 }
 
 int TerminalKeyboard::read_input(int timeout_ms) {
+  // A hang-up brings SIGHUP and the end of the input together: the signal is
+  // the reason, whichever is seen first.
+  stop_if_ending_signal();
   if (closed_) return -1;
-  pollfd fds[2] = {{input_fd_, POLLIN, 0}, {wake_fd_, POLLIN, 0}};
-  const nfds_t count = wake_fd_ >= 0 ? 2 : 1;
-  const int ready = ::poll(fds, count, timeout_ms);
+  // A poll fd of -1 is skipped: without a wake pipe or ending signals only the input counts.
+  pollfd fds[3] = {{input_fd_, POLLIN, 0}, {wake_fd_, POLLIN, 0}, {ending_signal_fd(), POLLIN, 0}};
+  const int ready = ::poll(fds, 3, timeout_ms);
+  // An ending signal stops the wait; it is the program's end, not the terminal's.
+  stop_if_ending_signal();
   if (ready <= 0) return 0;  // nothing yet, or a signal: the caller looks again
-  if (count == 2 && (fds[1].revents & POLLIN) != 0) {
+  if ((fds[1].revents & POLLIN) != 0) {
     char drain[64];
     while (::read(wake_fd_, drain, sizeof drain) > 0) {
     }
@@ -72,6 +79,7 @@ Key TerminalKeyboard::wait() {
     // A redraw after a resize is output after the marker: announce again so
     // the marker stays the last thing written while a key is awaited.
     if (redrawn_) announced = redrawn_ = false;
+    stop_if_ending_signal();  // also with keys queued: the program is to end, not to go on
     decode_ready();
     if (!queue_.empty() && !holding()) {
       Key key = queue_.front();

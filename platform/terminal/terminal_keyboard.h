@@ -27,7 +27,8 @@ class TerminalKeyboard final : public Keyboard {
   void take_typed_ahead(std::size_t bytes) { typed_ahead_ = bytes; }
 
   std::optional<Key> poll() override;
-  // Throws KeyboardClosed when the terminal hangs up or its input ends.
+  // Throws KeyboardClosed when the terminal hangs up or its input ends, and
+  // EndingSignal (also from poll) once an ending signal is noted.
   Key wait() override;
   void flush() override;
 

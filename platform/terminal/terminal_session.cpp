@@ -21,6 +21,7 @@
 #include <utility>
 #include <vector>
 
+#include "platform/ending_signals.h"
 #include "platform/terminal/final_screen.h"
 #include "platform/terminal/key_sequences.h"
 #include "platform/terminal/terminal_bell.h"
@@ -40,22 +41,31 @@ char g_shape_restore[64];       // bytes that give the cursor back the user's sh
 std::size_t g_shape_restore_length = 0;
 volatile std::sig_atomic_t g_shape_changed = 0;  // the program has set the cursor's shape
 
-// Ends with the process; a handler returns to the default, so the signal
-// then takes its ordinary course (and exit status).
-constexpr int kEndingSignals[] = {SIGTERM, SIGHUP, SIGINT, SIGQUIT};
+// Ends the process at once; a handler returns to the default, so the signal
+// then takes its ordinary course (and exit status). SIGTERM, SIGINT and
+// SIGHUP are not among them: the program acts on those itself (EndingSignal).
+constexpr int kQuitSignals[] = {SIGQUIT};
 constexpr int kFatalSignals[] = {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT};
+
+volatile std::sig_atomic_t g_resized = 0;  // the terminal changed size since the display last followed
 
 void on_resize_signal(int) {
   const int saved = errno;
+  g_resized = 1;
   const char c = 'r';
   [[maybe_unused]] ssize_t n = write(g_wake_pipe[1], &c, 1);
   errno = saved;
 }
 
-void on_ending_signal(int signal_number) {
+// The terminal's modes and screen back, from inside a handler.
+void restore_in_handler() {
   [[maybe_unused]] ssize_t n = write(STDOUT_FILENO, g_restore, g_restore_length);
   if (g_shape_changed != 0) n = write(STDOUT_FILENO, g_shape_restore, g_shape_restore_length);
   if (g_have_shell_termios) tcsetattr(STDIN_FILENO, TCSANOW, &g_shell_termios);
+}
+
+void on_dying_signal(int signal_number) {
+  restore_in_handler();
   // SA_RESETHAND has put the default back: the signal, delivered again once
   // this returns, ends the process as it would have.
   raise(signal_number);
@@ -124,6 +134,16 @@ bool announce_key_waits() {
 bool utf8_locale() {
   const char* codeset = nl_langinfo(CODESET);
   return codeset != nullptr && std::strcmp(codeset, "UTF-8") == 0;
+}
+
+// Lays the screen out for the terminal's size now, once per resize.
+void follow_terminal_size(TerminalDisplay& display) {
+  if (g_resized == 0) return;
+  g_resized = 0;
+  winsize size{};
+  if (ioctl(STDOUT_FILENO, TIOCGWINSZ, &size) == 0 && size.ws_row > 0 && size.ws_col > 0) {
+    display.resize(size.ws_row, size.ws_col);
+  }
 }
 
 }  // namespace
@@ -219,8 +239,9 @@ std::unique_ptr<TerminalSession> TerminalSession::start(std::string& error) {
   if (ioctl(STDIN_FILENO, FIONREAD, &typed_ahead) != 0 || typed_ahead < 0) typed_ahead = 0;
 
   build_restore_bytes();
-  for (int s : kEndingSignals) install(*parts, s, on_ending_signal, SA_RESETHAND, false);
-  for (int s : kFatalSignals) install(*parts, s, on_ending_signal, SA_RESETHAND, true);
+  for (int s : kQuitSignals) install(*parts, s, on_dying_signal, SA_RESETHAND, false);
+  for (int s : kFatalSignals) install(*parts, s, on_dying_signal, SA_RESETHAND, true);
+  set_ending_last_resort(restore_in_handler);
 
   std::optional<std::string> shape = capability("Ss");
   // The display keeps the pointer: the string lives in the terminal's entry until delscreen.
@@ -238,12 +259,12 @@ std::unique_ptr<TerminalSession> TerminalSession::start(std::string& error) {
 
   KeyDecoder decoder(key_sequences(capability), escape_delay_ms(), parts->utf8);
   TerminalDisplay* display = parts->display.get();
-  parts->keyboard = std::make_unique<TerminalKeyboard>(STDIN_FILENO, g_wake_pipe[0], std::move(decoder), [display] {
-    winsize size{};
-    if (ioctl(STDOUT_FILENO, TIOCGWINSZ, &size) == 0 && size.ws_row > 0 && size.ws_col > 0) {
-      display->resize(size.ws_row, size.ws_col);
-    }
-  }, announce_key_waits());
+  // A resize is followed while a key is awaited and, as the program works
+  // without waiting (a transfer), before the next thing is shown.
+  display->follow_size_with([display] { follow_terminal_size(*display); });
+  parts->keyboard = std::make_unique<TerminalKeyboard>(STDIN_FILENO, g_wake_pipe[0], std::move(decoder),
+                                                       [display] { follow_terminal_size(*display); },
+                                                       announce_key_waits());
   parts->keyboard->hold_keys_while([display] { return !display->fits(); });
   parts->keyboard->take_typed_ahead(static_cast<std::size_t>(typed_ahead));
   return std::unique_ptr<TerminalSession>(new TerminalSession(std::move(parts)));
@@ -251,8 +272,22 @@ std::unique_ptr<TerminalSession> TerminalSession::start(std::string& error) {
 
 TerminalSession::TerminalSession(std::unique_ptr<Parts> parts) : parts_(std::move(parts)) {}
 
-TerminalSession::~TerminalSession() {
-  Parts& p = *parts_;
+namespace {
+
+// The screen library's end on a terminal that is gone: its farewell goes
+// nowhere, and only the modes are put back.
+void end_silently() {
+  const int nowhere = ::open("/dev/null", O_WRONLY | O_CLOEXEC);
+  if (nowhere >= 0) {
+    dup2(nowhere, STDOUT_FILENO);
+    close(nowhere);
+  }
+  endwin();
+  if (g_have_shell_termios) tcsetattr(STDIN_FILENO, TCSANOW, &g_shell_termios);
+}
+
+// The screen library's end, then the final screen on the normal screen.
+void end_with_final_screen(TerminalSession::Parts& p) {
   const TextCodes codes = text_codes(p.colors);
   curs_set(1);
   endwin();
@@ -264,6 +299,20 @@ TerminalSession::~TerminalSession() {
     std::fwrite(text.data(), 1, text.size(), stdout);
   }
   std::fflush(stdout);
+}
+
+}  // namespace
+
+TerminalSession::~TerminalSession() {
+  Parts& p = *parts_;
+  set_ending_last_resort(nullptr);
+  if (terminal_hung_up()) {
+    end_silently();
+  } else {
+    // The final screen is cut to the terminal's width as it is now.
+    follow_terminal_size(*p.display);
+    end_with_final_screen(p);
+  }
   delscreen(p.screen);
   for (auto it = p.previous.rbegin(); it != p.previous.rend(); ++it) {
     sigaction(it->first, &it->second, nullptr);

@@ -4,8 +4,10 @@
 // final DOS screen left in view on the normal screen.
 //
 // Raw mode: Ctrl+C, Ctrl+Z and Ctrl+\ arrive as keys, never as signals.
-// SIGTERM, SIGHUP, SIGINT, SIGQUIT and the fatal signals restore the terminal
-// before the process dies of them; a resize redraws the screen.
+// SIGQUIT and the fatal signals restore the terminal before the process dies
+// of them. SIGTERM, SIGINT and SIGHUP end the program through its own end
+// (EndingSignal), with the final screen; after SIGHUP nothing is written.
+// A resize redraws the screen.
 
 #include <memory>
 #include <string>
@@ -20,7 +22,8 @@ class TerminalSession {
   // when they are no terminal the screen library can drive.
   static std::unique_ptr<TerminalSession> start(std::string& error);
   // Ends the screen library and writes the final screen again, cursor visible
-  // where the DOS cursor stood.
+  // where the DOS cursor stood; after SIGHUP (the terminal is gone) it only
+  // puts the terminal's modes back.
   ~TerminalSession();
   TerminalSession(const TerminalSession&) = delete;
   TerminalSession& operator=(const TerminalSession&) = delete;

@@ -95,7 +95,7 @@ PtyTerminal::PtyTerminal(const RunOptions& options) : rows_(options.rows), colum
     std::erase_if(env, [&](const std::string& e) { return e.starts_with(name); });
     env.push_back(setting);
   }
-  std::vector<std::string> args = {VEZOVODA_BINARY};
+  std::vector<std::string> args = {options.program.empty() ? std::string(VEZOVODA_BINARY) : options.program};
   args.insert(args.end(), options.arguments.begin(), options.arguments.end());
 
   std::vector<char*> argv;
@@ -228,7 +228,9 @@ void PtyTerminal::reap() {
 bool PtyTerminal::pump(Deadline timeout) {
   if (output_ended_) {
     reap();
-    if (child_ > 0) std::this_thread::sleep_for(std::min<Deadline>(timeout, 5ms));
+    // Nothing more can come; a wait for a condition that will never hold
+    // then idles to its deadline instead of spinning.
+    std::this_thread::sleep_for(std::min<Deadline>(timeout, 5ms));
     return false;
   }
   pollfd fd{master_, POLLIN, 0};

@@ -66,6 +66,7 @@ struct RunOptions {
   std::string directory;                     // working folder; empty: the current one
   std::vector<std::string> environment;      // NAME=VALUE over a small clean environment (TERM, LANG...)
   std::string typed_before_start;            // keys already typed when the program starts (line mode)
+  std::string program;                       // the binary to run; empty: the program under test
 };
 
 class PtyTerminal {

@@ -337,14 +337,29 @@ TEST(TerminalExit, AResponseFileTooLargeForTheMemoryIsRefusedWithAMessage) {
 #endif
 }
 
-TEST_F(TerminalTest, SigtermGivesTheTerminalBackBeforeTheEnd) {
+TEST_F(TerminalTest, EndingSignalsGiveTheTerminalBackWithTheFinalScreen) {
+  for (const int signal_number : {SIGTERM, SIGINT}) {
+    SCOPED_TRACE(signal_number);
+    auto t = start();
+    t->type("ab");
+    t->send_signal(signal_number);
+    EXPECT_EQ(t->wait_exit(), std::optional<int>(128 + signal_number));
+    EXPECT_FALSE(t->on_alternate_screen()) << t->dump();
+    EXPECT_TRUE(t->wait_for_text(kQuestion + "ab")) << "the last screen stays in view\n" << t->dump();
+    EXPECT_TRUE(t->cursor().visible);
+    EXPECT_EQ(t->cursor().shape, kShapeBlock) << "the terminal's own cursor shape again";
+    EXPECT_TRUE(t->line_mode());
+  }
+}
+
+TEST_F(TerminalTest, AfterSighupNothingMoreIsWritten) {
   auto t = start();
-  t->send_signal(SIGTERM);
-  EXPECT_EQ(t->wait_exit(), std::optional<int>(128 + SIGTERM));
-  EXPECT_FALSE(t->on_alternate_screen()) << t->dump();
-  EXPECT_TRUE(t->cursor().visible);
-  EXPECT_EQ(t->cursor().shape, kShapeBlock) << "the terminal's own cursor shape again";
-  EXPECT_TRUE(t->line_mode());
+  t->wait_settled();
+  const std::size_t before = t->bytes_received();
+  t->send_signal(SIGHUP);
+  EXPECT_EQ(t->wait_exit(), std::optional<int>(128 + SIGHUP));
+  EXPECT_EQ(t->bytes_received(), before) << "no final screen, no farewell to a terminal that is gone";
+  EXPECT_TRUE(t->line_mode()) << "its modes are put back all the same";
 }
 
 // The cursor shapes the program set (DECSCUSR, CSI n SP q), in order.

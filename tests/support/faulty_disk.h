@@ -4,6 +4,7 @@
 
 #include <array>
 #include <cstddef>
+#include <functional>
 #include <vector>
 
 #include "platform/dos_disk.h"
@@ -24,6 +25,9 @@ class FaultyDisk final : public DosDisk {
   // drops the file, as a disk that could not finish it does.
   void fail(DiskService service, int nth, DosError error) { faults_.push_back({service, nth, error}); }
   int calls(DiskService service) const { return calls_[static_cast<std::size_t>(service)]; }
+  // Runs before every call with the service and its count so far (from 1):
+  // a test moves its clock or notes a signal there.
+  std::function<void(DiskService, int)> before_call;
   // Handles opened or created and not yet closed or discarded.
   int open_handles() const { return open_handles_; }
 
@@ -61,6 +65,7 @@ class FaultyDisk final : public DosDisk {
     if (const auto f = fault(DiskService::get_time)) return *f;
     return inner_.get_time(handle, time);
   }
+  DosError get_size(DosHandle handle, std::uint64_t& size) override { return inner_.get_size(handle, size); }
   DosError set_time(DosHandle handle, const DosFileTime& time) override {
     if (const auto f = fault(DiskService::set_time)) return *f;
     return inner_.set_time(handle, time);
@@ -87,6 +92,7 @@ class FaultyDisk final : public DosDisk {
   };
   std::optional<DosError> fault(DiskService service) {
     const int n = ++calls_[static_cast<std::size_t>(service)];
+    if (before_call) before_call(service, n);
     for (const Fault& f : faults_) {
       if (f.service != service || f.nth != n) continue;
       if (f.error == DosError::none && service != DiskService::write) continue;

@@ -13,6 +13,7 @@
 #include "platform/install_log.h"
 #include "platform/logging_disk.h"
 #include "platform/response_file.h"
+#include "runtime/live_disk.h"
 #include "runtime/runtime.h"
 #include "screen/framed_screen.h"
 #include "setup/run_setup.h"
@@ -113,7 +114,8 @@ Outcome Machine::run(std::string_view keys,
                                 kind == DriveKind::no_diskette});
   }
   HostDisk host_disk(std::move(mounts), current_drive_);
-  // The log, as the program makes it: its disk in front of every other.
+  // The log, as the program makes it: its disk in front of every other;
+  // the screen is current before each call.
   std::unique_ptr<InstallLog> log;
   if (!log_file_.empty()) {
     std::string error;
@@ -121,13 +123,15 @@ Outcome Machine::run(std::string_view keys,
     if (!log) throw std::runtime_error("cannot open the log: " + error);
     log->set_host_paths([&host_disk](std::string_view name) { return host_disk.host_path(name); });
   }
-  DosDisk& front = in_front(host_disk);
+  LiveDisk live(in_front(host_disk));
   std::optional<LoggingDisk> logging;
-  if (log) logging.emplace(front, *log);
-  DosDisk& disk = log ? static_cast<DosDisk&>(*logging) : front;
+  if (log) logging.emplace(live, *log);
+  DosDisk& disk = log ? static_cast<DosDisk&>(*logging) : live;
   test_support::TestRuntime platform(&disk, log.get());
+  live.show_before_calls(platform.rt.console);
   feed_or_throw(platform, keys);
   Runtime& rt = platform.rt;
+  running_display_ = &platform.display;
 
   Outcome outcome;
   try {
@@ -140,6 +144,8 @@ Outcome Machine::run(std::string_view keys,
   outcome.bells = platform.bell.rings;
   outcome.cursor = platform.display.cursor;
   outcome.console = rt.console.state;
+  outcome.overlay_left = platform.display.overlay.has_value();
+  running_display_ = nullptr;
   return outcome;
 }
 

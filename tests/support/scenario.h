@@ -15,6 +15,7 @@
 #include "platform/cell_grid.h"
 #include "platform/display.h"
 #include "platform/dos_disk.h"
+#include "platform/memory_display.h"
 #include "runtime/console.h"
 #include "runtime/runtime.h"
 #include "setup/setup_state.h"
@@ -33,6 +34,7 @@ struct Outcome {
   int bells = 0;              // beeps during the run
   CursorView cursor;          // the cursor as the display last showed it
   ConsoleState console;       // colours, cursor position, label line at the end
+  bool overlay_left = false;  // an overlay still stood over the cells at the end
 };
 
 // The nine fields of a VEZOVODA.DAT, as lines of the file.
@@ -82,6 +84,8 @@ class Machine {
   // The same with a disk of the caller's in front of the drives: in_front gets
   // the machine's disk and returns the one the program uses (a FaultyDisk over it).
   Outcome run(std::string_view keys, const std::function<DosDisk&(DosDisk&)>& in_front);
+  // During run: the display of the run, as a disk in front may look at it.
+  const MemoryDisplay* running_display() const { return running_display_; }
 
  private:
   struct Folders;  // the scratch folders, one per mounted drive
@@ -89,6 +93,7 @@ class Machine {
   std::map<char, DriveKind> kinds_;
   char current_drive_ = 'A';
   std::filesystem::path log_file_;  // empty: no log
+  const MemoryDisplay* running_display_ = nullptr;
 };
 
 // A drive A holding a master copy: VEZOVODA.DAT with these fields (and the

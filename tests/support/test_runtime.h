@@ -70,7 +70,7 @@ inline std::string trimmed_row(const CellGrid& grid, int row) {
 // that keeps nothing.
 struct TestRuntime {
   explicit TestRuntime(DosDisk* own_disk = nullptr, EventLog* own_log = nullptr)
-      : rt{Console{display, keyboard, bell, CellGrid{}, ConsoleState{}},
+      : rt{Console{display, keyboard, bell, CellGrid{}, ConsoleState{}, {}},
            ChannelTable{own_disk ? *own_disk : no_drives, {}}, ErrorTrap{}, clock,
            own_log ? *own_log : no_event_log()} {}
 

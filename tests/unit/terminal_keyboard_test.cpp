@@ -5,8 +5,10 @@
 
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <string>
 
+#include "platform/ending_signals.h"
 #include "platform/terminal/key_sequences.h"
 
 namespace {
@@ -133,6 +135,30 @@ TEST(TerminalKeyboard, KeysTypedBeforeRawModeTakeCrAndLfAsEnter) {
     while (got.size() < c.want.size()) got += static_cast<char>(p.keyboard->wait().code);
     EXPECT_EQ(got, c.want) << c.what;
     EXPECT_EQ(p.keyboard->poll(), std::nullopt) << c.what;
+  }
+}
+
+// An ending signal is the end of the program, not of the terminal: it wins
+// over keys waiting and over input that has ended (a hang-up brings both).
+TEST(TerminalKeyboard, AnEndingSignalStopsTheWaitsWhateverTheInput) {
+  struct Case {
+    const char* what;
+    const char* typed;
+    bool hang_up;
+  };
+  for (const Case& c : {Case{"nothing typed", "", false}, Case{"keys waiting", "ab", false},
+                        Case{"the input ended", "", true}}) {
+    SCOPED_TRACE(c.what);
+    PipeKeyboard p;
+    p.type(c.typed);
+    if (c.hang_up) p.hang_up();
+    if (*c.typed != '\0') {
+      EXPECT_EQ(p.keyboard->poll(), std::optional<Key>(ch('a'))) << "b is queued now";
+    }
+    note_ending_signal(SIGHUP);
+    EXPECT_THROW(p.keyboard->wait(), EndingSignal);
+    EXPECT_THROW(p.keyboard->poll(), EndingSignal);
+    forget_ending_signal();
   }
 }
 
