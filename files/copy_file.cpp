@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/ending_signal.h"
 #include "runtime/console.h"
 #include "runtime/disk_failure.h"
 #include "runtime/dos_names.h"
@@ -148,6 +149,10 @@ void CopyFile(std::string_view source, std::string_view dest, std::int16_t& resu
     result = copy_blocks(source, dest, disk, copied, progress);
   } catch (const RunTimeError& error) {
     log_copy("stopped", {number_field("error", error.number)});
+    throw;
+  } catch (const EndingSignal& signal) {
+    // Its output is dropped on the way out: the destination keeps what it held.
+    log_copy("stopped", {number_field("signal", signal.number)});
     throw;
   }
   log_copy(result == 0 ? "copied" : "failed", {number_field("code", result)});

@@ -40,6 +40,10 @@ class MemoryFileDisk final : public DosDisk {
     time = {};
     return DosError::none;
   }
+  DosError get_size(DosHandle, std::uint64_t& size) override {
+    size = contents_.size();
+    return DosError::none;
+  }
   DosError set_time(DosHandle, const DosFileTime&) override { return DosError::none; }
   DosError close(DosHandle) override { return DosError::none; }
   void discard(DosHandle) override {}

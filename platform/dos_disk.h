@@ -71,12 +71,9 @@ class DosDisk {
                          std::size_t& count) = 0;
   virtual DosError get_time(DosHandle handle, DosFileTime& time) = 0;
   // The size in bytes of a file open for reading (a long copy's progress);
-  // a disk that cannot tell refuses it.
-  virtual DosError get_size(DosHandle handle, std::uint64_t& size) {
-    (void)handle;
-    size = 0;
-    return DosError::invalid_handle;
-  }
+  // a disk that cannot tell refuses it. Every disk in front of another
+  // passes it on, or the progress is lost behind it.
+  virtual DosError get_size(DosHandle handle, std::uint64_t& size) = 0;
   // The time stands once the file is closed.
   virtual DosError set_time(DosHandle handle, const DosFileTime& time) = 0;
   // Closes the file. A created file reaches the disk and takes its name now;

@@ -24,6 +24,7 @@ class LoggingDisk final : public DosDisk {
   DosError write(DosHandle handle, std::span<const std::uint8_t> bytes,
                  std::size_t& count) override;
   DosError get_time(DosHandle handle, DosFileTime& time) override;
+  DosError get_size(DosHandle handle, std::uint64_t& size) override { return inner_.get_size(handle, size); }
   DosError set_time(DosHandle handle, const DosFileTime& time) override;
   DosError close(DosHandle handle) override;
   void discard(DosHandle handle) override;

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <csignal>
+
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -10,6 +12,7 @@
 #include <vector>
 
 #include "platform/dos_disk.h"
+#include "platform/ending_signal.h"
 #include "support/faulty_disk.h"
 #include "support/log_reader.h"
 #include "support/scenario.h"
@@ -250,6 +253,29 @@ TEST_F(InstallLogRun, FailedCopiesSayWhyAndWhatWasLeft) {
     EXPECT_EQ(std::vector<std::string>(first, first + static_cast<std::ptrdiff_t>(c.want.size())), c.want);
     scenario::put_master_copy(machine);  // the next case starts whole again
   }
+}
+
+// A run ended by a signal in the middle of a copy: the log tells what was
+// dropped and where it stopped; the end line is the program's, after it.
+TEST_F(InstallLogRun, ASignalMidCopyIsTheCopysLastLine) {
+  machine.put_file('A', "VORLA.EXE", std::string(40 * 4096, 'V'), 1'000'000'100);
+  std::optional<files_test::FaultyDisk> faulty;
+  const Outcome out = machine.run("y{Enter}n{Enter}c{Enter}" + kColours, [&](DosDisk& d) -> DosDisk& {
+    faulty.emplace(d).before_call = [](files_test::DiskService service, int n) {
+      if (service == files_test::DiskService::write && n == 20) note_ending_signal(SIGTERM);
+    };
+    return *faulty;
+  });
+  forget_ending_signal();
+  EXPECT_EQ(out.exit_status, 128 + SIGTERM);
+  const std::vector<std::string> lines = log_lines();
+  ASSERT_GE(lines.size(), 3u);
+  EXPECT_EQ(lines[lines.size() - 3], "discard name=C:\\VORLA.EXE path={C}/VORLA.EXE mode=output bytes=77824");
+  EXPECT_EQ(lines[lines.size() - 2], "close name=A:\\VORLA.EXE path={A}/VORLA.EXE mode=input bytes=77824");
+  EXPECT_EQ(lines.back(),
+            "copy source=A:\\VORLA.EXE source_path={A}/VORLA.EXE dest=C:\\VORLA.EXE dest_path={C}/VORLA.EXE"
+            " bytes=77824 result=stopped signal=15 ms=N");
+  EXPECT_FALSE(fs::exists(machine.folder('C') / "VORLA.EXE"));
 }
 
 TEST_F(InstallLogRun, RunTimeErrorsAndTheBreakSayWhereAndWhoTookThem) {

@@ -250,6 +250,7 @@ class OpenWatch final : public DosDisk {
     return inner_.write(h, b, c);
   }
   DosError get_time(DosHandle h, DosFileTime& t) override { return inner_.get_time(h, t); }
+  DosError get_size(DosHandle h, std::uint64_t& n) override { return inner_.get_size(h, n); }
   DosError set_time(DosHandle h, const DosFileTime& t) override { return inner_.set_time(h, t); }
   DosError close(DosHandle h) override { return inner_.close(h); }
   void discard(DosHandle h) override { inner_.discard(h); }

@@ -33,6 +33,7 @@ struct NoDrives : DosDisk {
     return DosError::invalid_drive;
   }
   DosError get_time(DosHandle, DosFileTime&) override { return DosError::invalid_drive; }
+  DosError get_size(DosHandle, std::uint64_t&) override { return DosError::invalid_drive; }
   DosError set_time(DosHandle, const DosFileTime&) override { return DosError::invalid_drive; }
   DosError close(DosHandle) override { return DosError::invalid_drive; }
   void discard(DosHandle) override {}

@@ -355,4 +355,15 @@ TEST_F(LoggingDiskTest, ARefusalWithoutAHostReasonLogsNoReason) {
   EXPECT_EQ(log.events[0].fields.count("reason"), 0u) << log.events[0].fields.at("reason");
 }
 
+// The copy's progress needs the size through every disk in front of the host's.
+TEST_F(LoggingDiskTest, TheSizeOfAnOpenFileIsPassedOn) {
+  a.put("IN.DAT", std::string(700, 'x'));
+  DosHandle in = -1;
+  ASSERT_EQ(disk.open_read("A:\\IN.DAT", in), DosError::none);
+  std::uint64_t size = 0;
+  EXPECT_EQ(disk.get_size(in, size), DosError::none);
+  EXPECT_EQ(size, 700u);
+  EXPECT_EQ(disk.close(in), DosError::none);
+}
+
 }  // namespace
