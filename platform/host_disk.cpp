@@ -184,7 +184,7 @@ DosError HostDisk::create(std::string_view full_name, DosHandle& handle) {
   file.directory = r.directory;
   // The temporary name holds two dots, so no DOS name can ever reach it.
   file.temp_stem = join_host_path(r.directory, "." + r.leaf + ".~vz" + std::to_string(::getpid()));
-  file.fd = open_unnamed(r.directory, mode);
+  file.fd = unnamed_files_ ? open_unnamed(r.directory, mode) : -1;
   if (file.fd < 0) {
     if (const DosError e = open_named_temp(file, mode); e != DosError::none) return e;
   }

@@ -41,6 +41,10 @@ class HostDisk final : public DosDisk {
   // error ("rename /c/VORLA.EXE: No space left on device"); empty after a
   // success and when the call failed on a DOS rule, not on a host call.
   const std::string& failure_reason() const;
+  // Collects output in named temporary files beside their targets even
+  // where the host can make unnamed ones, as on a host that cannot (an old
+  // kernel, a file system without them, no /proc): for the tests of that road.
+  void use_named_temporaries() { unnamed_files_ = false; }
 
  private:
   // One open host file. Reads and writes are batched in `batch` so that the
@@ -76,4 +80,5 @@ class HostDisk final : public DosDisk {
   DosHandle next_handle_ = 5;  // 0-4 are the standard devices on DOS
   std::uint32_t temp_counter_ = 0;
   std::string failure_reason_;  // of the last call, when a host call failed it
+  bool unnamed_files_ = true;   // try an unnamed file first
 };

@@ -9,7 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/ending_signals.h"
+#include "platform/ending_signal.h"
+#include "platform/host_disk.h"
 #include "support/faulty_disk.h"
 #include "support/scenario.h"
 
@@ -130,18 +131,26 @@ TEST_F(LiveTransferTest, EachReportRowIsOnTheScreenBeforeTheNextCopyAndTheFrameB
 
 TEST_F(LiveTransferTest, AnEndingSignalMidCopyDropsThatCopyAndCopiesNothingMore) {
   machine.put_file('A', "VORLA.EXE", std::string(40 * 4096, 'V'), 1'000'000'100);
-  std::unique_ptr<FaultyDisk> faulty;
-  const Outcome out = machine.run(kNewInstallOnC, [&](DosDisk& host) -> DosDisk& {
-    faulty = std::make_unique<FaultyDisk>(host);
-    faulty->before_call = [](DiskService service, int n) {
-      if (service == DiskService::write && n == 20) note_ending_signal(SIGTERM);
-    };
-    return *faulty;
-  });
-  EXPECT_EQ(out.exit_status, 128 + SIGTERM);
-  EXPECT_FALSE(out.overlay_left);
-  EXPECT_EQ(cells_text(out.screen, 12, 25, 51), "Copying files to new drive.") << "the screen stays as it was";
-  EXPECT_TRUE(std::filesystem::is_empty(machine.folder('C'))) << "nothing of the copy, nothing beside it";
+  // The copy collects in an unnamed file where the host makes one, else in
+  // a named one beside the target, which the signal's end must remove too.
+  for (const bool named : {false, true}) {
+    SCOPED_TRACE(named ? "a named temporary file" : "an unnamed file");
+    std::unique_ptr<FaultyDisk> faulty;
+    const Outcome out = machine.run(kNewInstallOnC, [&](DosDisk& host) -> DosDisk& {
+      if (named) dynamic_cast<HostDisk&>(host).use_named_temporaries();
+      faulty = std::make_unique<FaultyDisk>(host);
+      faulty->before_call = [](DiskService service, int n) {
+        if (service == DiskService::write && n == 20) note_ending_signal(SIGTERM);
+      };
+      return *faulty;
+    });
+    forget_ending_signal();
+    EXPECT_EQ(out.exit_status, 128 + SIGTERM);
+    EXPECT_FALSE(out.overlay_left);
+    EXPECT_EQ(cells_text(out.screen, 12, 25, 51), "Copying files to new drive.") << "the screen stays as it was";
+    EXPECT_TRUE(std::filesystem::is_empty(machine.folder('C'))) << "nothing of the copy, nothing beside it";
+    EXPECT_EQ(faulty->calls(DiskService::create), 2) << "the master record, then the one copy begun";
+  }
 }
 
 TEST_F(LiveTransferTest, AnEndingSignalWhileARecordIsWrittenLeavesTheOldRecord) {
