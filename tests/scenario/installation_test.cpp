@@ -17,6 +17,7 @@
 #include "setup/run_setup.h"
 #include "support/file_size_limit.h"
 #include "support/golden_screen.h"
+#include "support/pass_through_disk.h"
 #include "support/scenario.h"
 
 namespace {
@@ -224,15 +225,11 @@ struct UpgradeTest : InstallTest {
 
 // Counts the opens of each name for reading, and fails the first opens of
 // the names given with "file not found" (a diskette put in after a retry).
-class OpenWatch final : public DosDisk {
+class OpenWatch final : public test_support::PassThroughDisk {
  public:
   OpenWatch(DosDisk& inner, std::map<std::string, int> failures)
-      : inner_(inner), failures_(std::move(failures)) {}
+      : PassThroughDisk(inner), failures_(std::move(failures)) {}
   std::map<std::string, int> opens;  // complete name -> opens for reading
-  char current_drive() const override { return inner_.current_drive(); }
-  std::optional<std::string> current_directory(char d) const override {
-    return inner_.current_directory(d);
-  }
   DosError open_read(std::string_view n, DosHandle& h) override {
     const std::string name(n);
     ++opens[name];
@@ -242,21 +239,8 @@ class OpenWatch final : public DosDisk {
     }
     return inner_.open_read(n, h);
   }
-  DosError create(std::string_view n, DosHandle& h) override { return inner_.create(n, h); }
-  DosError read(DosHandle h, std::span<std::uint8_t> b, std::size_t& c) override {
-    return inner_.read(h, b, c);
-  }
-  DosError write(DosHandle h, std::span<const std::uint8_t> b, std::size_t& c) override {
-    return inner_.write(h, b, c);
-  }
-  DosError get_time(DosHandle h, DosFileTime& t) override { return inner_.get_time(h, t); }
-  DosError get_size(DosHandle h, std::uint64_t& n) override { return inner_.get_size(h, n); }
-  DosError set_time(DosHandle h, const DosFileTime& t) override { return inner_.set_time(h, t); }
-  DosError close(DosHandle h) override { return inner_.close(h); }
-  void discard(DosHandle h) override { inner_.discard(h); }
 
  private:
-  DosDisk& inner_;
   std::map<std::string, int> failures_;
 };
 

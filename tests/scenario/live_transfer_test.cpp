@@ -12,6 +12,7 @@
 #include "platform/ending_signal.h"
 #include "platform/host_disk.h"
 #include "support/faulty_disk.h"
+#include "support/pass_through_disk.h"
 #include "support/scenario.h"
 
 namespace {
@@ -51,31 +52,18 @@ struct LiveTransferTest : ::testing::Test {
 };
 
 // Records the shown rows at each open_read by looking at the run's display.
-class ScreenWatch final : public DosDisk {
+class ScreenWatch final : public test_support::PassThroughDisk {
  public:
   ScreenWatch(DosDisk& inner, const Machine& machine, std::vector<Seen>& seen)
-      : inner_(inner), machine_(machine), seen_(seen) {}
-  char current_drive() const override { return inner_.current_drive(); }
-  std::optional<std::string> current_directory(char d) const override { return inner_.current_directory(d); }
+      : PassThroughDisk(inner), machine_(machine), seen_(seen) {}
   DosError open_read(std::string_view n, DosHandle& h) override {
     Seen s{std::string(n), {}};
     for (int row = 1; row <= 16; ++row) s.rows.push_back(cells_text(machine_.running_display()->shown, row, 1, 80));
     seen_.push_back(std::move(s));
     return inner_.open_read(n, h);
   }
-  DosError create(std::string_view n, DosHandle& h) override { return inner_.create(n, h); }
-  DosError read(DosHandle h, std::span<std::uint8_t> b, std::size_t& c) override { return inner_.read(h, b, c); }
-  DosError write(DosHandle h, std::span<const std::uint8_t> b, std::size_t& c) override {
-    return inner_.write(h, b, c);
-  }
-  DosError get_time(DosHandle h, DosFileTime& t) override { return inner_.get_time(h, t); }
-  DosError get_size(DosHandle h, std::uint64_t& s) override { return inner_.get_size(h, s); }
-  DosError set_time(DosHandle h, const DosFileTime& t) override { return inner_.set_time(h, t); }
-  DosError close(DosHandle h) override { return inner_.close(h); }
-  void discard(DosHandle h) override { inner_.discard(h); }
 
  private:
-  DosDisk& inner_;
   const Machine& machine_;
   std::vector<Seen>& seen_;
 };

@@ -16,6 +16,7 @@
 #include "setup/copy_list.h"
 #include "setup/dialogue.h"
 #include "setup/stages.h"
+#include "support/pass_through_disk.h"
 #include "support/scratch_folder.h"
 #include "support/test_runtime.h"
 
@@ -27,21 +28,13 @@ using files_test::ScratchFolder;
 
 // A disk in front of another whose creates of the named files get no room:
 // every write to them is short, as on a full destination disk.
-class FullFor final : public DosDisk {
+class FullFor final : public test_support::PassThroughDisk {
  public:
-  FullFor(DosDisk& inner, std::set<std::string> names) : inner_(inner), names_(std::move(names)) {}
-  char current_drive() const override { return inner_.current_drive(); }
-  std::optional<std::string> current_directory(char d) const override {
-    return inner_.current_directory(d);
-  }
-  DosError open_read(std::string_view n, DosHandle& h) override { return inner_.open_read(n, h); }
+  FullFor(DosDisk& inner, std::set<std::string> names) : PassThroughDisk(inner), names_(std::move(names)) {}
   DosError create(std::string_view n, DosHandle& h) override {
     const DosError e = inner_.create(n, h);
     if (e == DosError::none && names_.count(std::string(n))) full_.insert(h);
     return e;
-  }
-  DosError read(DosHandle h, std::span<std::uint8_t> b, std::size_t& c) override {
-    return inner_.read(h, b, c);
   }
   DosError write(DosHandle h, std::span<const std::uint8_t> b, std::size_t& c) override {
     if (full_.count(h)) {
@@ -50,9 +43,6 @@ class FullFor final : public DosDisk {
     }
     return inner_.write(h, b, c);
   }
-  DosError get_time(DosHandle h, DosFileTime& t) override { return inner_.get_time(h, t); }
-  DosError get_size(DosHandle h, std::uint64_t& n) override { return inner_.get_size(h, n); }
-  DosError set_time(DosHandle h, const DosFileTime& t) override { return inner_.set_time(h, t); }
   DosError close(DosHandle h) override {
     full_.erase(h);
     return inner_.close(h);
@@ -63,7 +53,6 @@ class FullFor final : public DosDisk {
   }
 
  private:
-  DosDisk& inner_;
   std::set<std::string> names_;
   std::set<DosHandle> full_;
 };
