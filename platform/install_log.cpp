@@ -11,6 +11,7 @@
 #include <chrono>
 #include <cstring>
 
+#include "platform/cp437.h"
 #include "platform/logfmt.h"
 #include "platform/response_file.h"
 

@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/cp437.h"
 #include "platform/host_disk.h"
 #include "platform/install_log.h"
 #include "platform/logfmt.h"
