@@ -20,7 +20,7 @@ struct sigaction g_previous[std::size(kEndingSignals)];
 
 void on_ending_signal(int number) {
   const int saved = errno;
-  if (ending_signal() != 0) {
+  if (!note_ending_signal(number)) {
     // Asked again while the first is acted on: the program may be stuck in
     // a call that does not return; end now, as the signal would have.
     if (g_last_resort != nullptr) g_last_resort();
@@ -29,7 +29,6 @@ void on_ending_signal(int number) {
     errno = saved;
     return;
   }
-  note_ending_signal(number);
   if (g_pipe[1] >= 0) {
     const char c = 's';
     [[maybe_unused]] ssize_t n = write(g_pipe[1], &c, 1);
