@@ -1,6 +1,6 @@
 #pragma once
 // The install log's line form: logfmt, time first. For example
-//   time=2026-12-24T12:40:22.123Z event=answer stage=ask_new_drive key=c
+//   time=2026-12-24T12:40:22.123Z event=answer key=c
 // A value stands bare unless it is empty or holds a blank, '=', '"', a
 // control byte or bytes that are no UTF-8; then it is quoted, with \" \\ \n
 // \r \t and \xNN for every other such byte.
