@@ -131,7 +131,7 @@ LogField copy_name_field(std::string key, std::string_view name, const DosDisk& 
 void CopyFile(std::string_view source, std::string_view dest, std::int16_t& result, Runtime& rt,
               CopyProgress* progress) {
   DosDisk& disk = rt.channels.disk;
-  const std::int64_t start_ms = rt.log.now_ms();
+  const std::int64_t start_ms = rt.clock.now_ms();
   std::uint64_t copied = 0;
   // Told whatever the end: a disk fault leaves its error on the copy's line too.
   auto log_copy = [&](std::string outcome, std::vector<LogField> more) {
@@ -142,7 +142,7 @@ void CopyFile(std::string_view source, std::string_view dest, std::int16_t& resu
         LogField{"result", std::move(outcome), LogText::host},
     };
     for (LogField& f : more) fields.push_back(std::move(f));
-    fields.push_back(number_field("ms", rt.log.now_ms() - start_ms));
+    fields.push_back(number_field("ms", rt.clock.now_ms() - start_ms));
     rt.log.record("copy", fields);
   };
   try {

@@ -48,19 +48,8 @@ void CopyProgress::advance(std::uint64_t done) {
   const std::int64_t now = clock_.now_ms();
   if (now - started_ms_ < kFirstShowMs) return;
   if (shown_ && now - shown_ms_ < kUpdateMs) return;
-  // The overlay lies on the screen as it is now.
-  show_pending(console_);
-  // The covered cells' background under the foreground (and blink) of the
-  // colours the report line will be printed in.
-  const std::uint8_t foreground = current_attribute(console_.state) & 0x8F;
-  Overlay overlay{row_, column_, {}};
-  int column = column_;
-  for (char c : progress_text(name_, done, total_)) {
-    if (column > kScreenColumns) break;
-    const std::uint8_t background = console_.grid.at(row_, column++).attribute & 0x70;
-    overlay.cells.push_back(Cell{static_cast<std::uint8_t>(c), static_cast<std::uint8_t>(background | foreground)});
-  }
-  console_.display.show_overlay(overlay);
+  // In the colours the report line will be printed in, over the cells' background.
+  show_overlay_text(console_, row_, column_, progress_text(name_, done, total_));
   shown_ = true;
   shown_ms_ = now;
 }
@@ -68,5 +57,5 @@ void CopyProgress::advance(std::uint64_t done) {
 void CopyProgress::end() {
   if (!shown_) return;
   shown_ = false;
-  console_.display.clear_overlay();
+  clear_overlay(console_);
 }

@@ -122,3 +122,17 @@ std::string encode_utf8(char32_t c) {
   }
   return out;
 }
+
+std::string cp437_host_text(std::string_view cp437) {
+  std::string out;
+  out.reserve(cp437.size());
+  for (const char c : cp437) {
+    const auto b = static_cast<std::uint8_t>(c);
+    if (b < 128) {
+      out += c;
+    } else {
+      out += encode_utf8(cp437_to_unicode(b));
+    }
+  }
+  return out;
+}

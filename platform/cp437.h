@@ -23,3 +23,6 @@ struct Utf8Char {
 std::optional<Utf8Char> decode_utf8(std::string_view bytes);
 // The UTF-8 form of a code point (at most U+10FFFF).
 std::string encode_utf8(char32_t c);
+// Text of the program as the host spells it: codes 128-255 as their glyphs in
+// UTF-8; codes below 128 stay the bytes they are (a host name, a log line).
+std::string cp437_host_text(std::string_view cp437);

@@ -17,6 +17,11 @@ void stop_if_ending_signal() {
   if (const int number = g_signal.load(); number != 0) throw EndingSignal{number};
 }
 
-void note_ending_signal(int number) { g_signal.store(number); }
+bool note_ending_signal(int number) {
+  // One step: a second signal arriving inside the first one's handler must
+  // not pass for the first, nor be overwritten by it.
+  int none = 0;
+  return g_signal.compare_exchange_strong(none, number);
+}
 
 void forget_ending_signal() { g_signal.store(0); }

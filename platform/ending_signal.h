@@ -14,8 +14,9 @@ struct EndingSignal {
 int ending_signal();
 // Throws EndingSignal when one is noted.
 void stop_if_ending_signal();
-// Notes a signal: what the handler does, and what tests do in its place.
+// Notes a signal unless one is noted already: what the handler does, and
+// what tests do in its place. True when this was the first; the first stays.
 // Async-signal-safe.
-void note_ending_signal(int number);
+bool note_ending_signal(int number);
 // Forgets a noted signal (tests).
 void forget_ending_signal();

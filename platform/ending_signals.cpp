@@ -5,6 +5,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
 #include <csignal>
 #include <iterator>
@@ -15,21 +16,22 @@ constexpr int kEndingSignals[] = {SIGTERM, SIGINT, SIGHUP};
 
 // Touched by the handler: only lock-free atomics and async-signal-safe calls.
 int g_pipe[2] = {-1, -1};
-void (*g_last_resort)() = nullptr;
+// Set by the program while the handlers are installed, so an atomic.
+std::atomic<void (*)()> g_last_resort{nullptr};
+static_assert(std::atomic<void (*)()>::is_always_lock_free, "the signal handler reads it");
 struct sigaction g_previous[std::size(kEndingSignals)];
 
 void on_ending_signal(int number) {
   const int saved = errno;
-  if (ending_signal() != 0) {
+  if (!note_ending_signal(number)) {
     // Asked again while the first is acted on: the program may be stuck in
     // a call that does not return; end now, as the signal would have.
-    if (g_last_resort != nullptr) g_last_resort();
+    if (void (*restore)() = g_last_resort.load(); restore != nullptr) restore();
     std::signal(number, SIG_DFL);
     std::raise(number);
     errno = saved;
     return;
   }
-  note_ending_signal(number);
   if (g_pipe[1] >= 0) {
     const char c = 's';
     [[maybe_unused]] ssize_t n = write(g_pipe[1], &c, 1);
@@ -60,7 +62,7 @@ EndingSignalScope::~EndingSignalScope() {
   }
 }
 
-void set_ending_last_resort(void (*restore)()) { g_last_resort = restore; }
+void set_ending_last_resort(void (*restore)()) { g_last_resort.store(restore); }
 
 int ending_signal_fd() { return g_pipe[0]; }
 

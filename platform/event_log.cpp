@@ -7,7 +7,6 @@ namespace {
 class NoEventLog final : public EventLog {
  public:
   void record(std::string_view, const std::vector<LogField>&) override {}
-  std::int64_t now_ms() override { return 0; }
 };
 
 }  // namespace

@@ -28,8 +28,6 @@ class EventLog {
   virtual ~EventLog() = default;
   // One event, written at once: a killed run keeps every event before it.
   virtual void record(std::string_view event, const std::vector<LogField>& fields) = 0;
-  // Milliseconds on a steady clock, for the durations that events carry.
-  virtual std::int64_t now_ms() = 0;
 };
 
 // The log of a run that keeps none: every event is dropped.

@@ -18,21 +18,6 @@ namespace {
 
 char upper_letter(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
 
-// A DOS name part as the host spells it: bytes 128-255 are code page 437
-// and become UTF-8; bytes below 128 stay as they are.
-std::string host_spelling(std::string_view dos_part) {
-  std::string out;
-  for (char c : dos_part) {
-    const auto code = static_cast<std::uint8_t>(c);
-    if (code < 128) {
-      out.push_back(c);
-    } else {
-      out += encode_utf8(cp437_to_unicode(code));
-    }
-  }
-  return out;
-}
-
 bool same_ignoring_ascii_case(std::string_view a, std::string_view b) {
   if (a.size() != b.size()) return false;
   for (std::size_t i = 0; i < a.size(); ++i) {
@@ -74,7 +59,7 @@ DosError split_parts(std::string_view rest, std::vector<std::string>& parts) {
     std::size_t end = rest.find('\\', start);
     if (end == std::string_view::npos) end = rest.size();
     const std::string_view part = rest.substr(start, end - start);
-    if (!part.empty()) parts.push_back(host_spelling(part));
+    if (!part.empty()) parts.push_back(cp437_host_text(part));
     start = end + 1;
   }
   for (const std::string& part : parts) {

@@ -11,6 +11,7 @@
 #include <chrono>
 #include <cstring>
 
+#include "platform/cp437.h"
 #include "platform/logfmt.h"
 #include "platform/response_file.h"
 
@@ -90,11 +91,6 @@ void InstallLog::record(std::string_view event, const std::vector<LogField>& fie
     }
   }
   write_line(logfmt_line(std::chrono::system_clock::now(), event, pairs));
-}
-
-std::int64_t InstallLog::now_ms() {
-  using namespace std::chrono;
-  return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
 }
 
 void InstallLog::set_host_paths(std::function<std::string(std::string_view)> host_path_of) {

@@ -22,7 +22,6 @@ class InstallLog final : public EventLog {
   InstallLog& operator=(const InstallLog&) = delete;
 
   void record(std::string_view event, const std::vector<LogField>& fields) override;
-  std::int64_t now_ms() override;
 
   // How a DOS name finds the host path it stands for ("" for none); until
   // this is set, DOS-name fields get no path.

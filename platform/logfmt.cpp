@@ -83,20 +83,6 @@ std::string logfmt_value(std::string_view value) {
   return out;
 }
 
-std::string cp437_host_text(std::string_view cp437) {
-  std::string out;
-  out.reserve(cp437.size());
-  for (const char c : cp437) {
-    const auto b = static_cast<std::uint8_t>(c);
-    if (b < 128) {
-      out += c;
-    } else {
-      out += encode_utf8(cp437_to_unicode(b));
-    }
-  }
-  return out;
-}
-
 std::string iso_time_ms(std::chrono::system_clock::time_point when) {
   using namespace std::chrono;
   const auto ms = floor<milliseconds>(when);

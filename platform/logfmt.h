@@ -1,6 +1,6 @@
 #pragma once
 // The install log's line form: logfmt, time first. For example
-//   time=2026-12-24T12:40:22.123Z event=answer stage=ask_new_drive key=c
+//   time=2026-12-24T12:40:22.123Z event=answer key=c
 // A value stands bare unless it is empty or holds a blank, '=', '"', a
 // control byte or bytes that are no UTF-8; then it is quoted, with \" \\ \n
 // \r \t and \xNN for every other such byte.
@@ -16,9 +16,6 @@ using LogPair = std::pair<std::string, std::string>;
 
 // The value as a log line writes it: bare or quoted, as above.
 std::string logfmt_value(std::string_view value);
-// Text of the program as the host shows it: codes 128-255 as their code page
-// 437 glyphs in UTF-8; codes below 32 and 127 stay bytes, so the line escapes them.
-std::string cp437_host_text(std::string_view cp437);
 // ISO 8601 in UTC with milliseconds: 2026-12-24T12:40:22.123Z.
 std::string iso_time_ms(std::chrono::system_clock::time_point when);
 // One whole line, ending in LF: time, event, then the pairs in order.

@@ -19,7 +19,9 @@ void SleepingClock::pause_ms(int milliseconds) {
   stop_if_ending_signal();
 }
 
-std::int64_t SleepingClock::now_ms() {
+std::int64_t steady_now_ms() {
   using namespace std::chrono;
   return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
 }
+
+std::int64_t SleepingClock::now_ms() { return steady_now_ms(); }

@@ -1,6 +1,11 @@
 #pragma once
 
+#include <cstdint>
+
 #include "platform/clock.h"
+
+// Milliseconds on the host's clock that only goes forward, from a fixed start.
+std::int64_t steady_now_ms();
 
 // A clock that really waits, but never longer than longest_ms: an unattended
 // run keeps the pauses short. An ending signal cuts a pause short and stops

@@ -248,3 +248,17 @@ void show_pending(Console& console) {
     present(console);
   }
 }
+
+void show_overlay_text(Console& console, int row, int column, std::string_view text) {
+  show_pending(console);
+  const std::uint8_t foreground = current_attribute(console.state) & 0x8F;
+  Overlay overlay{row, column, {}};
+  for (char c : text) {
+    if (column > kScreenColumns) break;
+    const std::uint8_t background = console.grid.at(row, column++).attribute & 0x70;
+    overlay.cells.push_back(Cell{static_cast<std::uint8_t>(c), static_cast<std::uint8_t>(background | foreground)});
+  }
+  console.display.show_overlay(overlay);
+}
+
+void clear_overlay(Console& console) { console.display.clear_overlay(); }

@@ -103,3 +103,10 @@ void present(Console& console);
 // program does before anything that may block, so a run of prints costs one
 // update and a call with nothing new costs no terminal output.
 void show_pending(Console& console);
+// Lays text over the screen as it is now, from row, column on (a long copy's
+// progress): a terminal overlay, never cells. Each character takes the
+// background of the cell it covers and the foreground and blink of the
+// current colours; what passes column 80 is left out.
+void show_overlay_text(Console& console, int row, int column, std::string_view text);
+// Takes the overlay away: the cells under it show again.
+void clear_overlay(Console& console);

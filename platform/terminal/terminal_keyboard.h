@@ -51,6 +51,3 @@ class TerminalKeyboard final : public Keyboard {
   bool redrawn_ = false;              // a resize redrew the screen since the last marker
   std::size_t typed_ahead_ = 0;       // bytes still to read that were typed before raw mode
 };
-
-// Milliseconds on a clock that only goes forward.
-std::int64_t steady_now_ms();

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <csignal>
 
 #include <filesystem>
@@ -14,6 +15,7 @@
 #include "platform/dos_disk.h"
 #include "platform/ending_signal.h"
 #include "support/faulty_disk.h"
+#include "support/file_size_limit.h"
 #include "support/log_reader.h"
 #include "support/scenario.h"
 #include "support/scratch_folder.h"
@@ -253,6 +255,26 @@ TEST_F(InstallLogRun, FailedCopiesSayWhyAndWhatWasLeft) {
     EXPECT_EQ(std::vector<std::string>(first, first + static_cast<std::ptrdiff_t>(c.want.size())), c.want);
     scenario::put_master_copy(machine);  // the next case starts whole again
   }
+}
+
+// A copy the host refused (here a file too large for the process's limit,
+// as a full disk refuses it): its close line gives the host's own words.
+TEST_F(InstallLogRun, AHostRefusalInAWholeRunGivesTheHostsReason) {
+  machine.put_file('A', "VORLA.EXE", std::string(100 * 1024, 'V'));
+  Outcome out;
+  {
+    const files_test::FileSizeLimit limit(64 * 1024);  // the log and the records stay far below
+    out = machine.run("y{Enter}n{Enter}c{Enter}" + kColours);
+  }
+  EXPECT_EQ(out.exit_status, 4);
+  EXPECT_FALSE(fs::exists(machine.folder('C') / "VORLA.EXE"));
+  const std::vector<std::string> lines = log_lines();
+  const auto close = std::find_if(lines.begin(), lines.end(), [](const std::string& l) {
+    return l.starts_with("close name=C:\\VORLA.EXE path={C}/VORLA.EXE mode=output");
+  });
+  ASSERT_NE(close, lines.end());
+  EXPECT_NE(close->find(" error=disk_full reason="), std::string::npos) << *close;
+  EXPECT_NE(close->find("VORLA.EXE: File too large"), std::string::npos) << *close;
 }
 
 // A run ended by a signal in the middle of a copy: the log tells what was

@@ -8,46 +8,37 @@
 #include <cstdlib>
 #include <thread>
 
-#include "platform/dos_disk.h"
+#include "support/pass_through_disk.h"
 
-class SlowDisk final : public DosDisk {
+class SlowDisk final : public test_support::PassThroughDisk {
  public:
-  explicit SlowDisk(DosDisk& disk) : disk_(disk) {
+  explicit SlowDisk(DosDisk& disk) : PassThroughDisk(disk) {
     if (const char* ms = std::getenv("VEZOVODA_SLOW_DISK_MS")) delay_ = std::chrono::milliseconds(std::atoi(ms));
   }
 
-  char current_drive() const override { return disk_.current_drive(); }
-  std::optional<std::string> current_directory(char drive) const override {
-    return disk_.current_directory(drive);
-  }
   DosError open_read(std::string_view name, DosHandle& handle) override {
     wait();
-    return disk_.open_read(name, handle);
+    return PassThroughDisk::open_read(name, handle);
   }
   DosError create(std::string_view name, DosHandle& handle) override {
     wait();
-    return disk_.create(name, handle);
+    return PassThroughDisk::create(name, handle);
   }
   DosError read(DosHandle handle, std::span<std::uint8_t> buffer, std::size_t& count) override {
     wait();
-    return disk_.read(handle, buffer, count);
+    return PassThroughDisk::read(handle, buffer, count);
   }
   DosError write(DosHandle handle, std::span<const std::uint8_t> bytes, std::size_t& count) override {
     wait();
-    return disk_.write(handle, bytes, count);
+    return PassThroughDisk::write(handle, bytes, count);
   }
-  DosError get_time(DosHandle handle, DosFileTime& time) override { return disk_.get_time(handle, time); }
-  DosError get_size(DosHandle handle, std::uint64_t& size) override { return disk_.get_size(handle, size); }
-  DosError set_time(DosHandle handle, const DosFileTime& time) override { return disk_.set_time(handle, time); }
   DosError close(DosHandle handle) override {
     wait();
-    return disk_.close(handle);
+    return PassThroughDisk::close(handle);
   }
-  void discard(DosHandle handle) override { disk_.discard(handle); }
 
  private:
   void wait() const { std::this_thread::sleep_for(delay_); }
 
-  DosDisk& disk_;
   std::chrono::milliseconds delay_{20};
 };

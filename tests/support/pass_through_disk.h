@@ -1,6 +1,6 @@
 #pragma once
 // A disk in front of another that passes every call on: the base of the
-// tests' watching and failing disks, which override only what they change.
+// tests' watching, failing and slow disks, which override only what they change.
 
 #include "platform/dos_disk.h"
 

@@ -125,7 +125,10 @@ Outcome Machine::run(std::string_view keys,
   }
   LiveDisk live(in_front(host_disk));
   std::optional<LoggingDisk> logging;
-  if (log) logging.emplace(live, *log);
+  if (log) {
+    logging.emplace(live, *log);
+    logging->set_failure_reasons([&host_disk] { return host_disk.failure_reason(); });
+  }
   DosDisk& disk = log ? static_cast<DosDisk&>(*logging) : live;
   test_support::TestRuntime platform(&disk, log.get());
   live.show_before_calls(platform.rt.console);

@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/cp437.h"
 #include "platform/host_disk.h"
 #include "platform/install_log.h"
 #include "platform/logfmt.h"
@@ -245,7 +246,6 @@ struct EventList : EventLog {
     for (const LogField& f : fields) e.fields[f.key] = f.value;
     events.push_back(e);
   }
-  std::int64_t now_ms() override { return 0; }
   std::vector<Event> events;
 };
 
