@@ -43,6 +43,8 @@ struct InstallLogRun : ::testing::Test {
     machine.mount('C');
     machine.log_to(log_file);
   }
+  // A test that stands in for a signal must not leave it to the next one.
+  void TearDown() override { forget_ending_signal(); }
 
   // The log's lines, each as "event key=value ...": the time checked and
   // left out, a copy's milliseconds checked and shown as N, the drives'
@@ -288,7 +290,6 @@ TEST_F(InstallLogRun, ASignalMidCopyIsTheCopysLastLine) {
     };
     return *faulty;
   });
-  forget_ending_signal();
   EXPECT_EQ(out.exit_status, 128 + SIGTERM);
   const std::vector<std::string> lines = log_lines();
   ASSERT_GE(lines.size(), 3u);
