@@ -10,6 +10,7 @@
 #include <utility>
 #include <vector>
 
+#include "app/disk_chain.h"
 #include "app/host_options.h"
 #include "app/recording_keyboard.h"
 #include "app/screen_dump.h"
@@ -17,7 +18,6 @@
 #include "platform/host_disk.h"
 #include "platform/host_folder.h"
 #include "platform/install_log.h"
-#include "platform/logging_disk.h"
 #include "platform/memory_bell.h"
 #include "platform/memory_display.h"
 #include "platform/read_response_file.h"
@@ -26,7 +26,6 @@
 #include "platform/sleeping_clock.h"
 #include "platform/terminal/terminal_session.h"
 #include "runtime/exit_status.h"
-#include "runtime/live_disk.h"
 #include "setup/run_setup.h"
 
 namespace {
@@ -120,15 +119,9 @@ int run(const HostOptions& options, InstallLog* install_log, const DiskInFront& 
   // The disks from the host up: a caller's own (a test build's slow disk),
   // the screen shown before each call, the log of each call.
   std::unique_ptr<DosDisk> front = in_front ? in_front(host_disk) : nullptr;
-  LiveDisk live_disk(front ? *front : static_cast<DosDisk&>(host_disk));
-  LoggingDisk logging_disk(live_disk, log);
-  DosDisk& disk = install_log != nullptr ? static_cast<DosDisk&>(logging_disk) : live_disk;
-  if (install_log != nullptr) {
-    install_log->set_host_paths([&host_disk](std::string_view name) { return host_disk.host_path(name); });
-    logging_disk.set_failure_reasons([&host_disk] { return host_disk.failure_reason(); });
-  }
-  Runtime rt{Console{*display, *keyboard, *bell, {}, {}, {}}, ChannelTable{disk}, ErrorTrap{}, *clock, log};
-  live_disk.show_before_calls(rt.console);
+  DiskChain disks(host_disk, front ? *front : static_cast<DosDisk&>(host_disk), install_log);
+  Runtime rt{Console{*display, *keyboard, *bell, {}, {}, {}}, ChannelTable{disks.disk()}, ErrorTrap{}, *clock, log};
+  disks.show_before_calls(rt.console);
   int status = 0;
   std::string closed;
   try {
@@ -138,10 +131,7 @@ int run(const HostOptions& options, InstallLog* install_log, const DiskInFront& 
     closed = e.what();
   }
   session.reset();  // the terminal is the shell's again before anything more is said
-  if (install_log != nullptr) {
-    install_log->set_host_paths(nullptr);
-    install_log->release();
-  }
+  if (install_log != nullptr) install_log->release();
   if (!closed.empty()) complain("no more keys: " + closed);
   if (!write_outputs(options, rt.console, recorder.get()) && status == 0) status = kExitBadOptions;
   return status;

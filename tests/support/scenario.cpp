@@ -9,11 +9,10 @@
 #include <stdexcept>
 #include <vector>
 
+#include "app/disk_chain.h"
 #include "platform/host_disk.h"
 #include "platform/install_log.h"
-#include "platform/logging_disk.h"
 #include "platform/response_file.h"
-#include "runtime/live_disk.h"
 #include "runtime/runtime.h"
 #include "screen/framed_screen.h"
 #include "setup/run_setup.h"
@@ -114,24 +113,16 @@ Outcome Machine::run(std::string_view keys,
                                 kind == DriveKind::no_diskette});
   }
   HostDisk host_disk(std::move(mounts), current_drive_);
-  // The log, as the program makes it: its disk in front of every other;
-  // the screen is current before each call.
+  // The log and the disks as the program makes them.
   std::unique_ptr<InstallLog> log;
   if (!log_file_.empty()) {
     std::string error;
     log = InstallLog::open(log_file_.string(), error);
     if (!log) throw std::runtime_error("cannot open the log: " + error);
-    log->set_host_paths([&host_disk](std::string_view name) { return host_disk.host_path(name); });
   }
-  LiveDisk live(in_front(host_disk));
-  std::optional<LoggingDisk> logging;
-  if (log) {
-    logging.emplace(live, *log);
-    logging->set_failure_reasons([&host_disk] { return host_disk.failure_reason(); });
-  }
-  DosDisk& disk = log ? static_cast<DosDisk&>(*logging) : live;
-  test_support::TestRuntime platform(&disk, log.get());
-  live.show_before_calls(platform.rt.console);
+  DiskChain disks(host_disk, in_front(host_disk), log.get());
+  test_support::TestRuntime platform(&disks.disk(), log.get());
+  disks.show_before_calls(platform.rt.console);
   feed_or_throw(platform, keys);
   Runtime& rt = platform.rt;
   running_display_ = &platform.display;

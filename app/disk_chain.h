@@ -1,0 +1,31 @@
+#pragma once
+// The program's disk, from the host up: the host disk, a disk of the
+// caller's in front of it (a test's slow or failing disk), the screen shown
+// before each call and, with an install log, each call logged with the
+// host's paths and reasons. One home, so that the program and the tests'
+// in-process runs put the same disks together.
+
+#include "platform/host_disk.h"
+#include "platform/install_log.h"
+#include "platform/logging_disk.h"
+#include "runtime/console.h"
+#include "runtime/live_disk.h"
+
+class DiskChain {
+ public:
+  // front is the disk in front of host, or host itself; log may be null.
+  DiskChain(HostDisk& host, DosDisk& front, InstallLog* log);
+  ~DiskChain();  // the log asks the host disk for paths no more
+  DiskChain(const DiskChain&) = delete;
+  DiskChain& operator=(const DiskChain&) = delete;
+
+  // The disk the channels and the copies use.
+  DosDisk& disk() { return log_ != nullptr ? static_cast<DosDisk&>(logging_) : live_; }
+  // From now on the console's changes are shown before each call.
+  void show_before_calls(Console& console) { live_.show_before_calls(console); }
+
+ private:
+  InstallLog* log_;
+  LiveDisk live_;
+  LoggingDisk logging_;
+};
