@@ -3,13 +3,7 @@
 
 #include "app/program.h"
 
-#include <sys/stat.h>
-#include <unistd.h>
-
-#include <cerrno>
 #include <cstdio>
-#include <cstdlib>
-#include <fstream>
 #include <memory>
 #include <string>
 #include <utility>
@@ -28,6 +22,7 @@
 #include "platform/read_response_file.h"
 #include "platform/response_file.h"
 #include "platform/scripted_keyboard.h"
+#include "platform/whole_file.h"
 #include "platform/sleeping_clock.h"
 #include "platform/terminal/terminal_session.h"
 #include "runtime/exit_status.h"
@@ -48,47 +43,6 @@ void complain(const std::string& message) {
   g_complaints += message;
 }
 
-// Writes text to path whole or not at all: it collects in a new file beside
-// the target and replaces it only once complete, so a full disk leaves the
-// old file as it was, or no file. A link is followed to its file; a path that
-// is no plain file (/dev/stdout, a pipe) cannot be replaced and takes the text.
-bool write_file(const std::string& path, const std::string& text) {
-  std::string target = path;
-  if (char* resolved = ::realpath(path.c_str(), nullptr)) {
-    target = resolved;
-    std::free(resolved);
-  }
-  struct stat old {};
-  const bool exists = ::stat(target.c_str(), &old) == 0;
-  if (exists && !S_ISREG(old.st_mode)) {
-    std::ofstream out(target, std::ios::binary);
-    out << text;
-    out.close();
-    return static_cast<bool>(out);
-  }
-  mode_t mode = old.st_mode & 07777;
-  if (!exists) {
-    const mode_t mask = ::umask(0);
-    ::umask(mask);
-    mode = 0666 & ~mask;
-  }
-  std::string temp = target + ".XXXXXX";
-  const int fd = ::mkstemp(temp.data());
-  if (fd < 0) return false;
-  bool ok = ::fchmod(fd, mode) == 0;
-  for (std::size_t done = 0; ok && done < text.size();) {
-    const ssize_t n = ::write(fd, text.data() + done, text.size() - done);
-    if (n < 0 && errno == EINTR) continue;
-    ok = n > 0;
-    if (ok) done += static_cast<std::size_t>(n);
-  }
-  ok = ok && ::fsync(fd) == 0;
-  ok = ::close(fd) == 0 && ok;
-  ok = ok && ::rename(temp.c_str(), target.c_str()) == 0;
-  if (!ok) ::unlink(temp.c_str());
-  return ok;
-}
-
 // The platform of an unattended run: the response file's keys, a screen in memory.
 struct MemoryPlatform {
   MemoryDisplay display;
@@ -100,14 +54,14 @@ struct MemoryPlatform {
 // Writes what --record and --screen-out ask for; false (after saying why) if a file failed.
 bool write_outputs(const HostOptions& options, const Console& console, const RecordingKeyboard* recorder) {
   bool ok = true;
-  if (recorder != nullptr && !write_file(options.record_file, write_response_file(recorder->keys()))) {
+  if (recorder != nullptr && !write_whole_file(options.record_file, write_response_file(recorder->keys()))) {
     complain("--record " + options.record_file + ": cannot write the file");
     ok = false;
   }
   if (!options.screen_out_file.empty()) {
     const ConsoleState& s = console.state;
     const std::string dump = screen_dump_text(console.grid, static_cast<std::uint8_t>(s.border), s.row, s.column);
-    if (!write_file(options.screen_out_file, dump)) {
+    if (!write_whole_file(options.screen_out_file, dump)) {
       complain("--screen-out " + options.screen_out_file + ": cannot write the file");
       ok = false;
     }
