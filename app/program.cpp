@@ -217,5 +217,15 @@ int program_main(int argc, char* argv[], const DiskInFront& in_front) {
       return kExitBadOptions;
     }
   }
+  // Written at the end: a wrong name would show only after the whole run.
+  const std::pair<const char*, const std::string*> end_files[] = {
+      {"--record", &parsed.options.record_file}, {"--screen-out", &parsed.options.screen_out_file}};
+  for (const auto& [option, file] : end_files) {
+    if (file->empty()) continue;
+    if (const std::string problem = end_file_problem(*file); !problem.empty()) {
+      complain(std::string(option) + " " + *file + ": " + problem);
+      return kExitBadOptions;
+    }
+  }
   return run_logged(parsed.options, in_front);
 }

@@ -294,6 +294,11 @@ TEST(TerminalExit, StatusesOfTheHostsEnds) {
       {"a folder for a response file", {"--keys", folder.str()}, 2, "a folder, not a response file"},
       {"an empty response file", {"--drive", "A=" + folder.str(), "--keys", folder.str() + "/empty.keys"}, 3,
        "no more keys"},
+      // Refused before the run, not after it: nothing is read or written.
+      {"a record file in a missing folder", {"--keys", folder.str() + "/short.keys", "--record", folder.str() + "/no/r.keys"},
+       2, "r.keys: no such folder"},
+      {"a screen file that is a folder", {"--keys", folder.str() + "/short.keys", "--screen-out", folder.str()}, 2,
+       "a folder, not a file"},
       {"drive flag in upper case", {"--drive", "C=" + folder.str() + ":RO"}, 2, "may follow the folder"},
       {"drive flag rw", {"--drive", "C=" + folder.str() + ":rw"}, 2, "may follow the folder"},
       {"response file runs out", {"--drive", "A=" + folder.str(), "--keys", folder.str() + "/short.keys"}, 3,
