@@ -22,9 +22,9 @@
 #include "platform/read_response_file.h"
 #include "platform/response_file.h"
 #include "platform/scripted_keyboard.h"
-#include "platform/whole_file.h"
 #include "platform/sleeping_clock.h"
 #include "platform/terminal/terminal_session.h"
+#include "platform/whole_file.h"
 #include "runtime/exit_status.h"
 #include "setup/run_setup.h"
 
