@@ -5,9 +5,9 @@
 // host's paths and reasons. One home, so that the program and the tests'
 // in-process runs put the same disks together.
 
-#include "platform/host_disk.h"
-#include "platform/install_log.h"
-#include "platform/logging_disk.h"
+#include "host/drives/host_disk.h"
+#include "host/log/install_log.h"
+#include "host/log/logging_disk.h"
 #include "runtime/console.h"
 #include "runtime/live_disk.h"
 

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/host_names.h"
+#include "host/drives/host_names.h"
 
 struct HostOptions {
   std::vector<DriveMount> drives;  // --drive, in the order given; none: drive A is the working folder

@@ -5,7 +5,7 @@
 // joins the burst before it (it was typed ahead), just as the scripted
 // keyboard delivers them.
 
-#include "platform/key_script.h"
+#include "host/keys/key_script.h"
 #include "platform/keyboard.h"
 
 class RecordingKeyboard final : public Keyboard {

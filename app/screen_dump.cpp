@@ -1,6 +1,6 @@
 #include "app/screen_dump.h"
 
-#include "platform/cp437.h"
+#include "host/text/cp437.h"
 
 std::string screen_dump_text(const CellGrid& grid, std::uint8_t border, int cursor_row, int cursor_column) {
   std::string out;

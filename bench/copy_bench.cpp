@@ -8,7 +8,7 @@
 #include "platform/bell.h"
 #include "platform/clock.h"
 #include "platform/display.h"
-#include "platform/host_disk.h"
+#include "host/drives/host_disk.h"
 #include "platform/keyboard.h"
 
 namespace {

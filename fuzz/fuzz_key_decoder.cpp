@@ -8,8 +8,8 @@
 #include <cstdlib>
 #include <string_view>
 
-#include "platform/terminal/key_decoder.h"
-#include "platform/terminal/key_sequences.h"
+#include "host/terminal/key_decoder.h"
+#include "host/terminal/key_sequences.h"
 
 namespace {
 

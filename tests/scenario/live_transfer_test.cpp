@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "platform/ending_signal.h"
-#include "platform/host_disk.h"
+#include "host/drives/host_disk.h"
 #include "support/faulty_disk.h"
 #include "support/pass_through_disk.h"
 #include "support/scenario.h"

@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/host_disk.h"
+#include "host/drives/host_disk.h"
 #include "runtime/run_time_error.h"
 #include "setup/copy_list.h"
 #include "setup/dialogue.h"

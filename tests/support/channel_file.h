@@ -4,7 +4,7 @@
 
 #include <string_view>
 
-#include "platform/host_disk.h"
+#include "host/drives/host_disk.h"
 #include "support/scratch_folder.h"
 #include "support/test_runtime.h"
 

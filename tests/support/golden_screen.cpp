@@ -9,7 +9,7 @@
 #include <sstream>
 #include <vector>
 
-#include "platform/cp437.h"
+#include "host/text/cp437.h"
 
 namespace scenario {
 namespace {

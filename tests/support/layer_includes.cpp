@@ -29,18 +29,26 @@ struct Layer {
 const std::vector<Layer>& layers() {
   static const std::vector<Layer> table = {
       // The interfaces and the header-only record come before their
-      // folders, which own the rest of platform/ and setup/.
+      // folders: platform/ holds the interfaces alone, setup/ owns the rest.
       {{kInterfaces}, {kInterfaces}},
       {{"setup/setup_state.h"}, {"runtime", kInterfaces}},
       {{"runtime"}, {"runtime", kInterfaces}},
       {{"screen", "files"}, {"screen", "files", "setup/setup_state.h", "runtime", kInterfaces}},
       {{"setup"}, {"setup", "screen", "files", "runtime", kInterfaces}},
-      {{"platform"}, {"platform"}, true},
-      {{"platform/terminal"}, {"platform/terminal", "platform"}, true},
+      // The host folders, each with the host folders its library links.
+      {{"host/text"}, {"host/text", kInterfaces}, true},
+      {{"host/drives"}, {"host/drives", "host/text", kInterfaces}, true},
+      {{"host/keys"}, {"host/keys", "host/text", kInterfaces}, true},
+      {{"host/log"}, {"host/log", "host/keys", "host/text", kInterfaces}, true},
+      {{"host/signals"}, {"host/signals", kInterfaces}, true},
+      {{"host/memory"}, {"host/memory", kInterfaces}, true},
+      {{"host/files"}, {"host/files", kInterfaces}, true},
+      {{"host/terminal"}, {"host/terminal", "host/text", "host/signals", kInterfaces}, true},
       // The top: it reads the command line and the files its options name,
       // builds the platform and starts the dialogue.
       {{"app"},
-       {"app", "setup", "screen", "files", "runtime", "platform", "platform/terminal"},
+       {"app", "setup", "screen", "files", "runtime", kInterfaces, "host/text", "host/drives",
+        "host/keys", "host/log", "host/signals", "host/memory", "host/files", "host/terminal"},
        true},
   };
   return table;
@@ -188,7 +196,7 @@ std::string describe(const IncludeViolation& v, const std::vector<std::string>& 
   }
   std::string s = v.file + ":" + std::to_string(v.line) + ": includes " + v.header + "; ";
   if (v.header.starts_with('<')) {
-    return s + "a host header, which only platform/ (less its interfaces) and app/ include";
+    return s + "a host header, which only the host folders (host/) and app/ include";
   }
   s += "its layer includes only " + join(layer->may_include);
   if (std::find(layer->may_include.begin(), layer->may_include.end(), kInterfaces) !=

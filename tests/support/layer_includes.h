@@ -13,7 +13,7 @@ namespace layers_test {
 struct IncludeViolation {
   std::string file;    // path from the tree's top, '/' separated
   int line = 0;        // 1-based line of the include; 0 for a file no layer owns
-  std::string header;  // as written: "platform/host_disk.h" or <unistd.h>; empty for line 0
+  std::string header;  // as written: "host/drives/host_disk.h" or <unistd.h>; empty for line 0
   friend bool operator==(const IncludeViolation&, const IncludeViolation&) = default;
 };
 

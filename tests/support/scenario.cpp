@@ -10,9 +10,9 @@
 #include <vector>
 
 #include "app/disk_chain.h"
-#include "platform/host_disk.h"
-#include "platform/install_log.h"
-#include "platform/response_file.h"
+#include "host/drives/host_disk.h"
+#include "host/log/install_log.h"
+#include "host/keys/response_file.h"
 #include "runtime/runtime.h"
 #include "screen/framed_screen.h"
 #include "setup/run_setup.h"

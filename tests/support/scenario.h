@@ -15,7 +15,7 @@
 #include "platform/cell_grid.h"
 #include "platform/display.h"
 #include "platform/dos_disk.h"
-#include "platform/memory_display.h"
+#include "host/memory/memory_display.h"
 #include "runtime/console.h"
 #include "runtime/runtime.h"
 #include "setup/setup_state.h"

@@ -8,11 +8,11 @@
 #include <string>
 #include <string_view>
 
-#include "platform/memory_bell.h"
-#include "platform/memory_clock.h"
-#include "platform/memory_display.h"
-#include "platform/response_file.h"
-#include "platform/scripted_keyboard.h"
+#include "host/memory/memory_bell.h"
+#include "host/memory/memory_clock.h"
+#include "host/memory/memory_display.h"
+#include "host/keys/response_file.h"
+#include "host/keys/scripted_keyboard.h"
 #include "runtime/run_time_error.h"
 #include "runtime/runtime.h"
 

@@ -4,7 +4,7 @@
 
 #include <functional>
 
-#include "platform/host_disk.h"
+#include "host/drives/host_disk.h"
 #include "runtime/run_time_error.h"
 #include "support/faulty_disk.h"
 #include "support/scratch_folder.h"

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "files/config_record.h"
-#include "platform/host_disk.h"
+#include "host/drives/host_disk.h"
 #include "runtime/run_time_error.h"
 #include "support/faulty_disk.h"
 #include "support/scratch_folder.h"

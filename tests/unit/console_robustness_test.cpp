@@ -5,7 +5,7 @@
 
 #include <random>
 
-#include "platform/response_file.h"
+#include "host/keys/response_file.h"
 #include "runtime/line_editor.h"
 #include "runtime/run_time_error.h"
 #include "tests/support/test_runtime.h"

@@ -4,7 +4,7 @@
 
 #include <filesystem>
 
-#include "platform/host_disk.h"
+#include "host/drives/host_disk.h"
 #include "support/faulty_disk.h"
 #include "support/scratch_folder.h"
 #include "support/test_runtime.h"

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "files/copy_file.h"
-#include "platform/host_disk.h"
+#include "host/drives/host_disk.h"
 #include "runtime/run_time_error.h"
 #include "support/faulty_disk.h"
 #include "support/scratch_folder.h"

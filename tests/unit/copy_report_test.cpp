@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "files/copy_file.h"
-#include "platform/host_disk.h"
+#include "host/drives/host_disk.h"
 #include "support/scratch_folder.h"
 #include "support/test_runtime.h"
 

@@ -1,6 +1,6 @@
 // The code page 437 table and the UTF-8 helpers.
 
-#include "platform/cp437.h"
+#include "host/text/cp437.h"
 
 #include <gtest/gtest.h>
 

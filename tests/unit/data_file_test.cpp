@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/host_disk.h"
+#include "host/drives/host_disk.h"
 #include "support/channel_file.h"
 #include "support/faulty_disk.h"
 #include "support/scratch_folder.h"

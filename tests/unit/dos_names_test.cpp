@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/host_disk.h"
+#include "host/drives/host_disk.h"
 #include "runtime/run_time_error.h"
 #include "support/test_runtime.h"
 

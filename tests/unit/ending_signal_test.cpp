@@ -7,7 +7,7 @@
 
 #include <csignal>
 
-#include "platform/ending_signals.h"
+#include "host/signals/ending_signals.h"
 
 namespace {
 

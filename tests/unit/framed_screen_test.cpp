@@ -6,7 +6,7 @@
 
 #include <string>
 
-#include "platform/host_disk.h"
+#include "host/drives/host_disk.h"
 #include "support/scenario.h"
 #include "support/test_runtime.h"
 

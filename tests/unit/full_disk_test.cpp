@@ -9,7 +9,7 @@
 
 #include "files/config_record.h"
 #include "files/copy_file.h"
-#include "platform/host_disk.h"
+#include "host/drives/host_disk.h"
 #include "support/file_size_limit.h"
 #include "support/scratch_folder.h"
 #include "support/test_runtime.h"

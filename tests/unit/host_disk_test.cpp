@@ -1,4 +1,4 @@
-#include "platform/host_disk.h"
+#include "host/drives/host_disk.h"
 
 #include <gtest/gtest.h>
 

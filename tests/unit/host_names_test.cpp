@@ -1,7 +1,7 @@
 // The name resolver: which host entry a DOS name means, and that none leads
 // out of its drive's folder.
 
-#include "platform/host_names.h"
+#include "host/drives/host_names.h"
 
 #include <gtest/gtest.h>
 

@@ -16,11 +16,11 @@
 #include <string>
 #include <vector>
 
-#include "platform/cp437.h"
-#include "platform/host_disk.h"
-#include "platform/install_log.h"
-#include "platform/logfmt.h"
-#include "platform/logging_disk.h"
+#include "host/text/cp437.h"
+#include "host/drives/host_disk.h"
+#include "host/log/install_log.h"
+#include "host/log/logfmt.h"
+#include "host/log/logging_disk.h"
 #include "support/faulty_disk.h"
 #include "support/file_size_limit.h"
 #include "support/log_reader.h"

@@ -1,4 +1,4 @@
-#include "platform/terminal/key_decoder.h"
+#include "host/terminal/key_decoder.h"
 
 #include <gtest/gtest.h>
 
@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/terminal/key_sequences.h"
+#include "host/terminal/key_sequences.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 // The compact key script: bursts in, the same bursts out; one form for one
 // list of bursts; a key joined to the burst before it.
 
-#include "platform/key_script.h"
+#include "host/keys/key_script.h"
 
 #include <gtest/gtest.h>
 

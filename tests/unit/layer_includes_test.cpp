@@ -47,21 +47,21 @@ TEST(LayerIncludes, FindsEveryWrongIncludeOfTheFixture) {
   const std::vector<IncludeViolation> want = {
       {"files/config_record.cpp", 3, "<fstream>"},
       {"files/config_record.cpp", 7, "\"setup/stages.h\""},  // only the record of setup/
+      {"host/drives/host_disk.cpp", 7, "\"host/terminal/glyphs.h\""},
+      {"host/drives/host_disk.cpp", 8, "\"runtime/dos_names.h\""},
+      {"host/terminal/terminal_display.cpp", 6, "\"setup/setup_state.h\""},
       {"log/event_log.cpp", 0, ""},                          // a folder no layer owns
-      {"platform/host_disk.cpp", 7, "\"platform/terminal/glyphs.h\""},
-      {"platform/host_disk.cpp", 8, "\"runtime/dos_names.h\""},
       {"platform/keyboard.h", 3, "<unistd.h>"},  // an interface reaches no host
-      {"platform/keyboard.h", 4, "\"platform/cp437.h\""},  // nor an implementation
+      {"platform/keyboard.h", 4, "\"host/text/cp437.h\""},  // nor an implementation
       {"platform/pc_keys.cpp", 3, "<fstream>"},  // the .cpp of an interface header
-      {"platform/terminal/terminal_display.cpp", 6, "\"setup/setup_state.h\""},
       {"runtime/console.cpp", 3, "<filesystem>"},
       {"runtime/console.cpp", 4, "<unistd.h>"},
-      {"runtime/console.cpp", 9, "\"platform/memory_display.h\""},  // an implementation
+      {"runtime/console.cpp", 9, "\"host/memory/memory_display.h\""},  // an implementation
       {"runtime/console.cpp", 10, "\"screen/framed_screen.h\""},
       {"runtime/console.cpp", 11, "\"text.h\""},  // a project header by its full path only
-      {"screen/color_panel.cpp", 3, "\"platform/cp437.h\""},
-      {"setup/dialogue.cpp", 5, "\"platform/host_disk.h\""},
-      {"setup/dialogue.cpp", 6, "\"platform/terminal/terminal_display.h\""},
+      {"screen/color_panel.cpp", 3, "\"host/text/cp437.h\""},
+      {"setup/dialogue.cpp", 5, "\"host/drives/host_disk.h\""},
+      {"setup/dialogue.cpp", 6, "\"host/terminal/terminal_display.h\""},
       {"setup/dialogue.cpp", 9, "\"app/host_options.h\""},  // spaces around the '#'
       {"setup/setup_state.h", 3, "\"setup/stage.h\""},  // the record is below the rest of setup/
   };
@@ -75,15 +75,15 @@ TEST(LayerIncludes, SaysWhatTheLayerMayInclude) {
     std::string want;
   };
   const Case cases[] = {
-      {{"setup/dialogue.cpp", 5, "\"platform/host_disk.h\""},
-       "setup/dialogue.cpp:5: includes \"platform/host_disk.h\"; its layer includes only setup/, "
+      {{"setup/dialogue.cpp", 5, "\"host/drives/host_disk.h\""},
+       "setup/dialogue.cpp:5: includes \"host/drives/host_disk.h\"; its layer includes only setup/, "
        "screen/, files/, runtime/, the platform interfaces (platform/bell.h "},
       {{"runtime/console.cpp", 4, "<unistd.h>"},
-       "runtime/console.cpp:4: includes <unistd.h>; a host header, which only platform/ (less "
-       "its interfaces) and app/ include"},
-      {{"platform/host_disk.cpp", 8, "\"runtime/dos_names.h\""},
-       "platform/host_disk.cpp:8: includes \"runtime/dos_names.h\"; its layer includes only "
-       "platform/"},
+       "runtime/console.cpp:4: includes <unistd.h>; a host header, which only the host folders "
+       "(host/) and app/ include"},
+      {{"host/drives/host_disk.cpp", 8, "\"runtime/dos_names.h\""},
+       "host/drives/host_disk.cpp:8: includes \"runtime/dos_names.h\"; its layer includes only "
+       "host/drives/, host/text/, the platform interfaces"},
       {{"log/event_log.cpp", 0, ""}, "log/event_log.cpp: no layer owns the folder log/"},
   };
   for (const Case& c : cases) {

@@ -8,8 +8,8 @@
 #include <csignal>
 #include <string>
 
-#include "platform/ending_signals.h"
-#include "platform/host_disk.h"
+#include "host/signals/ending_signals.h"
+#include "host/drives/host_disk.h"
 #include "support/faulty_disk.h"
 #include "support/scratch_folder.h"
 #include "support/test_runtime.h"

@@ -1,7 +1,7 @@
 // Reading a response file from the host: what is no response file is an
 // error of one line, never keys and never a throw.
 
-#include "platform/read_response_file.h"
+#include "host/keys/read_response_file.h"
 
 #include <gtest/gtest.h>
 

@@ -2,8 +2,8 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/response_file.h"
-#include "platform/scripted_keyboard.h"
+#include "host/keys/response_file.h"
+#include "host/keys/scripted_keyboard.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 // Response files: the grammar, its errors, and writing them back.
 
-#include "platform/response_file.h"
+#include "host/keys/response_file.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 // The scripted keyboard: bursts arrive one per wait.
 
-#include "platform/scripted_keyboard.h"
+#include "host/keys/scripted_keyboard.h"
 
 #include <gtest/gtest.h>
 

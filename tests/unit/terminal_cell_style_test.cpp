@@ -1,4 +1,4 @@
-#include "platform/terminal/cell_style.h"
+#include "host/terminal/cell_style.h"
 
 #include <gtest/gtest.h>
 

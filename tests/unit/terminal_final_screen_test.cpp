@@ -1,4 +1,4 @@
-#include "platform/terminal/final_screen.h"
+#include "host/terminal/final_screen.h"
 
 #include <gtest/gtest.h>
 

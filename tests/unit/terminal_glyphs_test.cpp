@@ -1,4 +1,4 @@
-#include "platform/terminal/glyphs.h"
+#include "host/terminal/glyphs.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "platform/terminal/terminal_keyboard.h"
+#include "host/terminal/terminal_keyboard.h"
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -8,8 +8,8 @@
 #include <csignal>
 #include <string>
 
-#include "platform/ending_signals.h"
-#include "platform/terminal/key_sequences.h"
+#include "host/signals/ending_signals.h"
+#include "host/terminal/key_sequences.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 // The too-small notice laid out on terminals of every size.
 
-#include "platform/terminal/notice_layout.h"
+#include "host/terminal/notice_layout.h"
 
 #include <gtest/gtest.h>
 

@@ -1,0 +1,378 @@
+// The file handles of the host disk: reads in batches, and output that
+// collects beside its target and replaces it at close.
+
+#include "host/drives/host_disk.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <optional>
+#include <utility>
+
+#include "host/drives/host_errors.h"
+
+namespace {
+
+// Host bytes moved per host call behind the DOS reads and writes.
+constexpr std::size_t kBatchSize = std::size_t{1} << 20;
+
+// Every byte of data reaches fd: 0, or the host's errno why not.
+int write_all(int fd, const std::uint8_t* data, std::size_t size) {
+  while (size > 0) {
+    const ssize_t n = ::write(fd, data, size);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return errno;
+    }
+    if (n == 0) return ENOSPC;
+    data += n;
+    size -= static_cast<std::size_t>(n);
+  }
+  return 0;
+}
+
+// 0, or the host's errno why the folder's entries are not surely on the disk.
+int sync_directory(const std::string& directory) {
+  const int fd = ::open(directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return errno;
+  int result = 0;
+  if (::fsync(fd) != 0 && errno != EINVAL) result = errno;
+  ::close(fd);
+  return result;
+}
+
+// Permissions of a new file before the umask, and the bits a replaced file
+// passes on: never writable by others, never set-id.
+constexpr mode_t kNewFileMode = 0644;
+constexpr mode_t kKeptModeBits = 0775;
+
+std::string proc_fd_path(int fd) { return "/proc/self/fd/" + std::to_string(fd); }
+
+// A file in directory that has no name yet, so that nothing is left behind
+// if the process dies before close; -1 where the host cannot make one (an
+// old kernel, a file system without it, no /proc to name it by later).
+int open_unnamed(const std::string& directory, mode_t mode) {
+  const int fd = ::open(directory.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, mode);
+  if (fd < 0) return -1;
+  struct stat st {};
+  if (::lstat(proc_fd_path(fd).c_str(), &st) != 0) {
+    ::close(fd);
+    return -1;
+  }
+  return fd;
+}
+
+struct FileOwner {
+  uid_t uid;
+  gid_t gid;
+};
+
+// The owner and group of path; nothing when it cannot be read.
+std::optional<FileOwner> owner_of(const std::string& path) {
+  struct stat st {};
+  if (::stat(path.c_str(), &st) != 0) return std::nullopt;
+  return FileOwner{st.st_uid, st.st_gid};
+}
+
+char upper_letter(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
+
+}  // namespace
+
+HostDisk::HostDisk(std::vector<DriveMount> drives, char current_drive)
+    : current_drive_(upper_letter(current_drive)) {
+  for (DriveMount& mount : drives) drives_.push_back(make_host_drive(std::move(mount)));
+}
+
+HostDisk::~HostDisk() {
+  while (!open_files_.empty()) discard(open_files_.begin()->first);
+}
+
+char HostDisk::current_drive() const { return current_drive_; }
+
+std::optional<std::string> HostDisk::current_directory(char drive) const {
+  if (find_host_drive(drives_, drive) == nullptr) return std::nullopt;
+  return std::string("\\");
+}
+
+std::string HostDisk::host_path(std::string_view full_name) const {
+  HostName r;
+  if (resolve_host_name(drives_, full_name, r) != DosError::none) return {};
+  return r.path();
+}
+
+const std::string& HostDisk::failure_reason() const { return failure_reason_; }
+
+DosError HostDisk::failed(std::string_view call, const std::string& path, int host_errno) {
+  failure_reason_ = std::string(call) + " " + path + ": " + std::strerror(host_errno);
+  return dos_error_of(host_errno);
+}
+
+DosHandle HostDisk::add_handle(OpenFile file) {
+  const DosHandle handle = next_handle_++;
+  open_files_.emplace(handle, std::move(file));
+  return handle;
+}
+
+DosError HostDisk::open_read(std::string_view full_name, DosHandle& handle) {
+  failure_reason_.clear();
+  HostName r;
+  if (const DosError e = resolve_host_name(drives_, full_name, r); e != DosError::none) return e;
+  if (!r.exists) return DosError::file_not_found;
+  if (r.is_root) return DosError::access_denied;
+  const std::string path = r.path();
+  if (r.is_link) {
+    if (const DosError e = check_inside(r.drive->root, path); e != DosError::none) return e;
+  }
+  struct stat st {};
+  if (::stat(path.c_str(), &st) != 0) return failed("stat", path, errno);
+  // Directories, devices and pipes are no files to DOS.
+  if (!S_ISREG(st.st_mode)) return DosError::access_denied;
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY);
+  if (fd < 0) return failed("open", path, errno);
+  ::posix_fadvise(fd, 0, 0, POSIX_FADV_SEQUENTIAL);  // a hint for the read-ahead
+  OpenFile file;
+  file.fd = fd;
+  file.target_path = path;
+  handle = add_handle(std::move(file));
+  return DosError::none;
+}
+
+DosError HostDisk::create(std::string_view full_name, DosHandle& handle) {
+  failure_reason_.clear();
+  HostName r;
+  if (const DosError e = resolve_host_name(drives_, full_name, r); e != DosError::none) return e;
+  if (r.is_root) return DosError::access_denied;
+  const std::string target = r.path();
+  // A new file is readable by all and writable by its owner; a replaced one
+  // keeps who may read it (a private file stays private).
+  mode_t mode = kNewFileMode;
+  bool keep_mode = false;
+  // Who owns the replacement: the replaced file's owner and group, so that
+  // root installing into another user's folder leaves the file theirs.
+  std::optional<FileOwner> owner;
+  if (r.exists) {
+    struct stat st {};
+    // A link that leads outside is not followed: the link itself is replaced.
+    const bool follow = r.is_link && check_inside(r.drive->root, target) == DosError::none;
+    const int got = follow ? ::stat(target.c_str(), &st) : ::lstat(target.c_str(), &st);
+    if (got == 0) {
+      // DOS refuses to create over a directory or a read-only file; a file
+      // without its owner's write permission is the read-only one here, so
+      // the rule holds even for a user whom the host would let write.
+      if (S_ISDIR(st.st_mode)) return DosError::access_denied;
+      if (S_ISREG(st.st_mode) && (st.st_mode & S_IWUSR) == 0) return DosError::access_denied;
+      if (!S_ISREG(st.st_mode) && !S_ISLNK(st.st_mode)) return DosError::access_denied;
+      if (S_ISREG(st.st_mode)) {
+        mode = st.st_mode & kKeptModeBits;
+        keep_mode = true;
+        owner = FileOwner{st.st_uid, st.st_gid};
+      }
+    }
+  }
+  // A new file made by root takes its folder's owner and group, as a folder
+  // with the set-group-id bit gives the group to everyone's new files.
+  if (!owner && ::geteuid() == 0) owner = owner_of(r.directory);
+  if (r.drive->mount.read_only) return DosError::write_protected;
+
+  OpenFile file;
+  file.created = true;
+  file.target_path = target;
+  file.directory = r.directory;
+  // The temporary name holds two dots, so no DOS name can ever reach it.
+  file.temp_stem = join_host_path(r.directory, "." + r.leaf + ".~vz" + std::to_string(::getpid()));
+  file.fd = unnamed_files_ ? open_unnamed(r.directory, mode) : -1;
+  if (file.fd < 0) {
+    if (const DosError e = open_named_temp(file, mode); e != DosError::none) return e;
+  }
+  if (owner && ::fchown(file.fd, owner->uid, owner->gid) != 0) {
+    // Refused (a user who may not give a file away): the file stays the
+    // writer's, as it always was; not worth failing the write for.
+  }
+  // The umask may have taken bits that the replaced file had (and a change
+  // of owner may clear some); the mode is set last.
+  if (keep_mode) ::fchmod(file.fd, mode);
+  handle = add_handle(std::move(file));
+  return DosError::none;
+}
+
+DosError HostDisk::open_named_temp(OpenFile& file, unsigned mode) {
+  for (int attempt = 0; attempt < 1000; ++attempt) {
+    const std::string temp = file.temp_stem + "-" + std::to_string(temp_counter_++);
+    const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOCTTY,
+                          static_cast<mode_t>(mode));
+    if (fd < 0) {
+      if (errno == EEXIST) continue;
+      return failed("create a file beside", file.target_path, errno);
+    }
+    file.fd = fd;
+    file.temp_path = temp;
+    return DosError::none;
+  }
+  return DosError::access_denied;
+}
+
+DosError HostDisk::name_unnamed(OpenFile& file) {
+  const std::string self = proc_fd_path(file.fd);
+  for (int attempt = 0; attempt < 1000; ++attempt) {
+    const std::string temp = file.temp_stem + "-" + std::to_string(temp_counter_++);
+    if (::linkat(AT_FDCWD, self.c_str(), AT_FDCWD, temp.c_str(), AT_SYMLINK_FOLLOW) == 0) {
+      file.temp_path = temp;
+      return DosError::none;
+    }
+    if (errno != EEXIST) return failed("name the file beside", file.target_path, errno);
+  }
+  return DosError::access_denied;
+}
+
+DosError HostDisk::read(DosHandle handle, std::span<std::uint8_t> buffer, std::size_t& count) {
+  failure_reason_.clear();
+  count = 0;
+  const auto it = open_files_.find(handle);
+  if (it == open_files_.end()) return DosError::invalid_handle;
+  OpenFile& file = it->second;
+  if (file.created) return DosError::access_denied;
+  while (count < buffer.size()) {
+    if (file.batch_position < file.batch_count) {
+      const std::size_t n =
+          std::min(buffer.size() - count, file.batch_count - file.batch_position);
+      std::memcpy(buffer.data() + count, file.batch.data() + file.batch_position, n);
+      file.batch_position += n;
+      count += n;
+      continue;
+    }
+    if (file.host_end) break;
+    if (file.batch.size() < kBatchSize) file.batch.resize(kBatchSize);
+    const ssize_t n = ::read(file.fd, file.batch.data(), file.batch.size());
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return failed("read", file.target_path, errno);
+    }
+    file.batch_count = static_cast<std::size_t>(n);
+    file.batch_position = 0;
+    if (n == 0) file.host_end = true;
+  }
+  return DosError::none;
+}
+
+DosError HostDisk::flush_batch(OpenFile& file) {
+  const int error = write_all(file.fd, file.batch.data(), file.batch_count);
+  if (error == 0 && file.batch_count > 0) {
+    // Start writing these bytes to the device now, without waiting, so that
+    // the fsync at close finds little left to do. Only a hint: a failure
+    // shows at that fsync.
+    ::sync_file_range(file.fd, static_cast<off_t>(file.written), static_cast<off_t>(file.batch_count),
+                      SYNC_FILE_RANGE_WRITE);
+    file.written += file.batch_count;
+  }
+  file.batch_count = 0;
+  return error == 0 ? DosError::none : failed("write", file.target_path, error);
+}
+
+DosError HostDisk::write(DosHandle handle, std::span<const std::uint8_t> bytes,
+                         std::size_t& count) {
+  failure_reason_.clear();
+  count = 0;
+  const auto it = open_files_.find(handle);
+  if (it == open_files_.end()) return DosError::invalid_handle;
+  OpenFile& file = it->second;
+  if (!file.created) return DosError::access_denied;
+  if (file.batch.size() < kBatchSize) file.batch.resize(kBatchSize);
+  std::size_t done = 0;
+  while (done < bytes.size()) {
+    const std::size_t n = std::min(bytes.size() - done, kBatchSize - file.batch_count);
+    std::memcpy(file.batch.data() + file.batch_count, bytes.data() + done, n);
+    file.batch_count += n;
+    done += n;
+    // A failure of bytes batched by earlier calls shows here; the file is
+    // then dropped at close or discard, so no caller ever keeps half of it.
+    if (file.batch_count == kBatchSize) {
+      if (const DosError e = flush_batch(file); e != DosError::none) return e;
+    }
+  }
+  count = done;
+  return DosError::none;
+}
+
+DosError HostDisk::get_time(DosHandle handle, DosFileTime& time) {
+  failure_reason_.clear();
+  const auto it = open_files_.find(handle);
+  if (it == open_files_.end()) return DosError::invalid_handle;
+  struct stat st {};
+  if (::fstat(it->second.fd, &st) != 0) return failed("stat", it->second.target_path, errno);
+  time.seconds = st.st_mtim.tv_sec;
+  time.nanoseconds = static_cast<std::int32_t>(st.st_mtim.tv_nsec);
+  return DosError::none;
+}
+
+DosError HostDisk::get_size(DosHandle handle, std::uint64_t& size) {
+  size = 0;
+  const auto it = open_files_.find(handle);
+  if (it == open_files_.end()) return DosError::invalid_handle;
+  struct stat st {};
+  if (::fstat(it->second.fd, &st) != 0) return dos_error_of(errno);
+  size = static_cast<std::uint64_t>(st.st_size);
+  return DosError::none;
+}
+
+DosError HostDisk::set_time(DosHandle handle, const DosFileTime& time) {
+  failure_reason_.clear();
+  const auto it = open_files_.find(handle);
+  if (it == open_files_.end()) return DosError::invalid_handle;
+  if (time.nanoseconds < 0 || time.nanoseconds > 999'999'999) return DosError::access_denied;
+  it->second.has_pending_time = true;
+  it->second.pending_time = time;
+  return DosError::none;
+}
+
+DosError HostDisk::close(DosHandle handle) {
+  failure_reason_.clear();
+  const auto it = open_files_.find(handle);
+  if (it == open_files_.end()) return DosError::invalid_handle;
+  OpenFile file = std::move(it->second);
+  open_files_.erase(it);
+
+  auto apply_time = [&]() -> DosError {
+    if (!file.has_pending_time) return DosError::none;
+    const timespec times[2] = {
+        {0, UTIME_OMIT},  // the access time is not the file's business
+        {static_cast<time_t>(file.pending_time.seconds), file.pending_time.nanoseconds}};
+    if (::futimens(file.fd, times) == 0) return DosError::none;
+    return failed("set the time of", file.target_path, errno);
+  };
+
+  if (!file.created) {
+    const DosError e = apply_time();
+    ::close(file.fd);
+    return e;
+  }
+  DosError e = flush_batch(file);
+  if (e == DosError::none) e = apply_time();
+  // The bytes and the time reach the disk before the name does.
+  if (e == DosError::none && ::fsync(file.fd) != 0) e = failed("fsync", file.target_path, errno);
+  if (e == DosError::none && file.temp_path.empty()) e = name_unnamed(file);
+  if (::close(file.fd) != 0 && e == DosError::none) e = failed("close", file.target_path, errno);
+  if (e == DosError::none && ::rename(file.temp_path.c_str(), file.target_path.c_str()) != 0) {
+    e = failed("rename", file.target_path, errno);
+  }
+  if (e != DosError::none) {
+    if (!file.temp_path.empty()) ::unlink(file.temp_path.c_str());
+    return e;
+  }
+  // The new name is only durable once its directory is. The new contents
+  // stand already; a failure here is still reported, since the file might
+  // not survive a crash and a copy that is not surely on the disk is none.
+  const int error = sync_directory(file.directory);
+  return error == 0 ? DosError::none : failed("fsync", file.directory, error);
+}
+
+void HostDisk::discard(DosHandle handle) {
+  const auto it = open_files_.find(handle);
+  if (it == open_files_.end()) return;
+  ::close(it->second.fd);
+  if (it->second.created && !it->second.temp_path.empty()) ::unlink(it->second.temp_path.c_str());
+  open_files_.erase(it);
+}

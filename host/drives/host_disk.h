@@ -1,0 +1,84 @@
+#pragma once
+// DOS drives on host folders: the file handles behind the DOS services, with
+// output that replaces its target only once it is complete and on the disk.
+
+#include <cstdint>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "platform/dos_disk.h"
+#include "host/drives/host_names.h"
+
+// The drives are host folders, and a DOS name stands for the host entry that
+// the name resolver (host/drives/host_names.h) gives. Reads follow a symbolic
+// link that stays inside the drive's folder. A file created over a link
+// replaces the link itself with a plain file, never its target.
+class HostDisk final : public DosDisk {
+ public:
+  HostDisk(std::vector<DriveMount> drives, char current_drive);
+  ~HostDisk() override;  // drops every created file that was never closed
+  HostDisk(const HostDisk&) = delete;
+  HostDisk& operator=(const HostDisk&) = delete;
+
+  char current_drive() const override;
+  std::optional<std::string> current_directory(char drive) const override;
+  DosError open_read(std::string_view full_name, DosHandle& handle) override;
+  DosError create(std::string_view full_name, DosHandle& handle) override;
+  DosError read(DosHandle handle, std::span<std::uint8_t> buffer, std::size_t& count) override;
+  DosError write(DosHandle handle, std::span<const std::uint8_t> bytes,
+                 std::size_t& count) override;
+  DosError get_time(DosHandle handle, DosFileTime& time) override;
+  DosError get_size(DosHandle handle, std::uint64_t& size) override;
+  DosError set_time(DosHandle handle, const DosFileTime& time) override;
+  DosError close(DosHandle handle) override;
+  void discard(DosHandle handle) override;
+
+  // The host path a complete DOS name stands for now (tests, diagnostics);
+  // empty when it cannot be resolved.
+  std::string host_path(std::string_view full_name) const;
+  // Why the last call failed in the host's words, for a log beside the DOS
+  // error ("rename /c/VORLA.EXE: No space left on device"); empty after a
+  // success and when the call failed on a DOS rule, not on a host call.
+  const std::string& failure_reason() const;
+  // Collects output in named temporary files beside their targets even
+  // where the host can make unnamed ones, as on a host that cannot (an old
+  // kernel, a file system without them, no /proc): for the tests of that road.
+  void use_named_temporaries() { unnamed_files_ = false; }
+
+ private:
+  // One open host file. Reads and writes are batched in `batch` so that the
+  // 4096-byte DOS calls of a copy cost few host calls.
+  struct OpenFile {
+    int fd = -1;
+    bool created = false;              // a file being written to replace target_path
+    std::string temp_stem;             // created: temporary names start so
+    std::string temp_path;             // created: the named temporary file; empty
+                                       // while the bytes collect in an unnamed one
+    std::string target_path;           // the host entry read, or (created) the one close replaces
+    std::string directory;             // created: the folder holding both
+    std::vector<std::uint8_t> batch;   // read-ahead or not-yet-written bytes
+    std::size_t batch_count = 0;       // bytes of batch in use
+    std::size_t batch_position = 0;    // reads: next byte of batch to deliver
+    std::uint64_t written = 0;         // created: bytes handed to the host so far
+    bool host_end = false;             // reads: the host file has no more bytes
+    bool has_pending_time = false;     // set_time was called
+    DosFileTime pending_time;          // applied at close
+  };
+  // Keeps the reason of a host call that failed; its DOS error.
+  DosError failed(std::string_view call, const std::string& path, int host_errno);
+  DosError flush_batch(OpenFile& file);
+  // A fresh temporary name beside the target for file, opened with mode.
+  DosError open_named_temp(OpenFile& file, unsigned mode);
+  // Links an unnamed created file under a fresh temporary name.
+  DosError name_unnamed(OpenFile& file);
+  DosHandle add_handle(OpenFile file);
+
+  std::vector<HostDrive> drives_;
+  char current_drive_;
+  std::map<DosHandle, OpenFile> open_files_;
+  DosHandle next_handle_ = 5;  // 0-4 are the standard devices on DOS
+  std::uint32_t temp_counter_ = 0;
+  std::string failure_reason_;  // of the last call, when a host call failed it
+  bool unnamed_files_ = true;   // try an unnamed file first
+};

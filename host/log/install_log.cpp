@@ -1,0 +1,148 @@
+// The install log of --log: its file, the fields in host text, each line
+// written whole as it comes.
+
+#include "host/log/install_log.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <chrono>
+#include <cstring>
+
+#include "host/text/cp437.h"
+#include "host/log/logfmt.h"
+#include "host/keys/response_file.h"
+
+namespace {
+
+// The key a read_key text stands for, by its response-file name.
+std::string key_name(std::string_view text) {
+  if (text.size() == 1) return response_key_name(character_key(static_cast<std::uint8_t>(text[0])));
+  if (text.size() == 2 && text[0] == '\0') {
+    return response_key_name(extended_key(static_cast<std::uint8_t>(text[1])));
+  }
+  return cp437_host_text(text);
+}
+
+// The path key beside a DOS name: "name" gets "path", "source" "source_path".
+std::string path_key(const std::string& key) { return key == "name" ? "path" : key + "_path"; }
+
+}  // namespace
+
+std::unique_ptr<InstallLog> InstallLog::open(const std::string& path, std::string& error) {
+  if (path == "-") return std::unique_ptr<InstallLog>(new InstallLog(STDERR_FILENO, false));
+  struct stat st {};
+  if (::stat(path.c_str(), &st) == 0) {
+    if (S_ISDIR(st.st_mode)) {
+      error = "is a folder";
+      return nullptr;
+    }
+    // Root may write anywhere; a file marked read-only is kept all the same.
+    if (S_ISREG(st.st_mode) && (st.st_mode & S_IWUSR) == 0) {
+      error = "the file is read-only";
+      return nullptr;
+    }
+  }
+  // Not blocking: a named pipe nobody reads is refused rather than waited on.
+  const int fd =
+      ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOCTTY | O_NONBLOCK, 0644);
+  if (fd < 0) {
+    // The two a user meets most, said plainly; the host's words for the rest.
+    if (errno == ENXIO) {
+      error = "nothing reads from it";
+    } else if (errno == ENOENT) {
+      error = "its folder does not exist";
+    } else {
+      error = std::strerror(errno);
+    }
+    return nullptr;
+  }
+  ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+  return std::unique_ptr<InstallLog>(new InstallLog(fd, true));
+}
+
+InstallLog::~InstallLog() {
+  release();
+  if (owned_) ::close(fd_);
+}
+
+void InstallLog::record(std::string_view event, const std::vector<LogField>& fields) {
+  std::vector<LogPair> pairs;
+  pairs.reserve(fields.size() + 2);
+  for (const LogField& f : fields) {
+    switch (f.text) {
+      case LogText::cp437:
+        pairs.emplace_back(f.key, cp437_host_text(f.value));
+        break;
+      case LogText::host:
+        pairs.emplace_back(f.key, f.value);
+        break;
+      case LogText::key:
+        pairs.emplace_back(f.key, key_name(f.value));
+        break;
+      case LogText::dos_name: {
+        pairs.emplace_back(f.key, cp437_host_text(f.value));
+        const std::string host = host_path_of_ ? host_path_of_(f.value) : std::string();
+        if (!host.empty()) pairs.emplace_back(path_key(f.key), host);
+        break;
+      }
+    }
+  }
+  write_line(logfmt_line(std::chrono::system_clock::now(), event, pairs));
+}
+
+void InstallLog::set_host_paths(std::function<std::string(std::string_view)> host_path_of) {
+  host_path_of_ = std::move(host_path_of);
+}
+
+bool InstallLog::writes_to_dialogue_terminal() const {
+  struct stat mine {};
+  struct stat theirs {};
+  if (!::isatty(fd_) || !::isatty(STDOUT_FILENO)) return false;
+  if (::fstat(fd_, &mine) != 0 || ::fstat(STDOUT_FILENO, &theirs) != 0) return false;
+  return mine.st_rdev == theirs.st_rdev;
+}
+
+bool InstallLog::is_log_file(const std::string& path) const {
+  struct stat mine {};
+  struct stat theirs {};
+  if (::fstat(fd_, &mine) != 0 || ::stat(path.c_str(), &theirs) != 0) return false;
+  return mine.st_dev == theirs.st_dev && mine.st_ino == theirs.st_ino;
+}
+
+void InstallLog::hold() { held_ = true; }
+
+void InstallLog::release() {
+  if (!held_) return;
+  held_ = false;
+  std::string lines;
+  lines.swap(held_lines_);
+  write_line(lines);
+}
+
+void InstallLog::write_line(std::string_view line) {
+  if (held_) {
+    held_lines_ += line;
+    return;
+  }
+  // One write for the line where the host takes it so: a line is never
+  // split by another writer, and a killed run keeps every line before it.
+  while (!line.empty()) {
+    const ssize_t n = ::write(fd_, line.data(), line.size());
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) {
+      all_written_ = false;
+      return;
+    }
+    line.remove_prefix(static_cast<std::size_t>(n));
+  }
+}
+
+bool same_host_file(const std::string& a, const std::string& b) {
+  struct stat sa {};
+  struct stat sb {};
+  if (::stat(a.c_str(), &sa) != 0 || ::stat(b.c_str(), &sb) != 0) return false;
+  return sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
+}

@@ -1,0 +1,5 @@
+#include "host/terminal/terminal_bell.h"
+
+#include <curses.h>
+
+void TerminalBell::ring() { beep(); }

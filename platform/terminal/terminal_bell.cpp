@@ -1,5 +1,0 @@
-#include "platform/terminal/terminal_bell.h"
-
-#include <curses.h>
-
-void TerminalBell::ring() { beep(); }
