@@ -112,7 +112,7 @@ int run(const HostOptions& options, InstallLog* install_log, const DiskInFront& 
   // The disks from the host up: a caller's own (a test build's slow disk),
   // the screen shown before each call, the log of each call.
   std::unique_ptr<DosDisk> front = in_front ? in_front(host_disk) : nullptr;
-  DiskChain disks(host_disk, front ? *front : static_cast<DosDisk&>(host_disk), install_log);
+  DiskChain disks(front ? *front : static_cast<DosDisk&>(host_disk), install_log);
   Runtime rt{Console{*display, *keyboard, *bell, {}, {}, {}}, ChannelTable{disks.disk()}, ErrorTrap{}, *clock, log};
   disks.show_before_calls(rt.console);
   int status = 0;

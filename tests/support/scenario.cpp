@@ -120,7 +120,7 @@ Outcome Machine::run(std::string_view keys,
     log = InstallLog::open(log_file_.string(), error);
     if (!log) throw std::runtime_error("cannot open the log: " + error);
   }
-  DiskChain disks(host_disk, in_front(host_disk), log.get());
+  DiskChain disks(in_front(host_disk), log.get());
   test_support::TestRuntime platform(&disks.disk(), log.get());
   disks.show_before_calls(platform.rt.console);
   feed_or_throw(platform, keys);
