@@ -103,8 +103,34 @@ DosResult move_bytes(DosDisk& disk, DosHandle source, DosHandle dest, std::uint6
   return copy_blocks(disk, source, dest, copied, progress);
 }
 
+// What the source was when its copy began, to tell whether it stood still.
+struct SourceFacts {
+  DosFileTime time;
+  std::optional<std::uint64_t> size;  // nothing where the disk cannot tell
+};
+
+// Why the bytes copied are not the source's: it changed size or time while
+// it was read, or gave another count of bytes than its size; empty when it
+// stood still. A refused call is the copy's failure, in e.
+std::string source_change(DosDisk& disk, DosHandle source, const SourceFacts& start,
+                          std::uint64_t copied, DosError& e) {
+  if (start.size && copied != *start.size) {
+    return "the source gave " + std::to_string(copied) + " of its " + std::to_string(*start.size) +
+           " bytes: it changed while it was copied";
+  }
+  if (std::uint64_t size = 0; start.size && disk.get_size(source, size) == DosError::none &&
+                              size != *start.size) {
+    return "the source changed size while it was copied: " + std::to_string(*start.size) +
+           " bytes at the start, " + std::to_string(size) + " at the end";
+  }
+  DosFileTime time;
+  if (e = disk.get_time(source, time); e != DosError::none) return {};
+  if (time != start.time) return "the source's date and time changed while it was copied";
+  return {};
+}
+
 std::int16_t copy_file(const CopyNames& names, DosDisk& disk, std::uint64_t& copied,
-                       CopyProgress* progress) {
+                       CopyProgress* progress, std::string& why) {
   // A refused name is a failed open: DOS answers it with "path not found".
   if (!names.source_full) return static_cast<std::int16_t>(DosError::path_not_found);
   OpenPair files{disk, std::nullopt, std::nullopt};
@@ -114,13 +140,14 @@ std::int16_t copy_file(const CopyNames& names, DosDisk& disk, std::uint64_t& cop
     return static_cast<std::int16_t>(e);
   }
   files.source = handle;
-  DosFileTime kept_time;
-  if (const DosError e = disk.get_time(handle, kept_time); e != DosError::none) {
+  SourceFacts start;
+  if (const DosError e = disk.get_time(handle, start.time); e != DosError::none) {
     return files.fail(e);
   }
-  // Only for the progress: a size the disk cannot tell just shows none.
-  if (std::uint64_t size = 0; progress != nullptr && disk.get_size(handle, size) == DosError::none) {
-    progress->set_total(size);
+  // A size the disk cannot tell shows no progress and is not checked.
+  if (std::uint64_t size = 0; disk.get_size(handle, size) == DosError::none) {
+    start.size = size;
+    if (progress != nullptr) progress->set_total(size);
   }
 
   if (!names.dest_full) return files.fail(DosError::path_not_found);
@@ -133,11 +160,17 @@ std::int16_t copy_file(const CopyNames& names, DosDisk& disk, std::uint64_t& cop
       e != DosError::none) {
     return files.fail(e);
   }
+  // A source that changed under the copy gave bytes that match neither its
+  // old nor its new contents: the target keeps what it held.
+  DosError check = DosError::none;
+  why = source_change(disk, *files.source, start, copied, check);
+  if (check != DosError::none) return files.fail(check);
+  if (!why.empty()) return files.fail(DosError::none);
 
   const DosError source_closed = disk.close(*files.source);
   files.source.reset();
   if (source_closed != DosError::none) return files.fail(source_closed);
-  if (const DosError e = disk.set_time(*files.dest, kept_time); e != DosError::none) {
+  if (const DosError e = disk.set_time(*files.dest, start.time); e != DosError::none) {
     return files.fail(e);
   }
   // The close is where the bytes reach the disk and take their name; a copy
@@ -165,6 +198,7 @@ void CopyFile(std::string_view source, std::string_view dest, std::int16_t& resu
   const std::int64_t start_ms = rt.clock.now_ms();
   const CopyNames names{source, dest, complete_copy_name(source, disk), complete_copy_name(dest, disk)};
   std::uint64_t copied = 0;
+  std::string why;  // a failure the copy found itself, not a disk
   // Told whatever the end: a disk fault leaves its error on the copy's line too.
   auto log_copy = [&](std::string outcome, std::vector<LogField> more) {
     std::vector<LogField> fields{
@@ -178,7 +212,7 @@ void CopyFile(std::string_view source, std::string_view dest, std::int16_t& resu
     rt.log.record("copy", fields);
   };
   try {
-    result = copy_file(names, disk, copied, progress);
+    result = copy_file(names, disk, copied, progress, why);
   } catch (const RunTimeError& error) {
     log_copy("stopped", {number_field("error", error.number)});
     throw;
@@ -187,7 +221,9 @@ void CopyFile(std::string_view source, std::string_view dest, std::int16_t& resu
     log_copy("stopped", {number_field("signal", signal.number)});
     throw;
   }
-  log_copy(result == 0 ? "copied" : "failed", {number_field("code", result)});
+  std::vector<LogField> more{number_field("code", result)};
+  if (!why.empty()) more.push_back(LogField{"reason", why, LogText::host});
+  log_copy(result == 0 ? "copied" : "failed", std::move(more));
 }
 
 void copy_and_report(SetupState& s, Runtime& rt) {

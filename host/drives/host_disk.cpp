@@ -78,10 +78,8 @@ std::optional<FileOwner> owner_of(const std::string& path) {
   return FileOwner{st.st_uid, st.st_gid};
 }
 
-// A host call that failed: its DOS error, and the host's words for the log
-// ("rename /c/VORLA.EXE: No space left on device").
 DosResult failed(std::string_view call, const std::string& path, int host_errno) {
-  return DosResult(dos_error_of(host_errno), std::string(call) + " " + path + ": " + std::strerror(host_errno));
+  return host_failure(call, path, host_errno);
 }
 
 char upper_letter(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
@@ -370,9 +368,4 @@ void HostDisk::discard(DosHandle handle) {
   ::close(it->second.fd);
   if (it->second.created && !it->second.temp_path.empty()) ::unlink(it->second.temp_path.c_str());
   open_files_.erase(it);
-}
-
-DosResult HostDisk::copy_range(DosHandle, DosHandle, std::uint64_t, std::uint64_t& count) {
-  count = 0;
-  return DosError::invalid_function;
 }

@@ -33,6 +33,10 @@ class HostDisk final : public DosDisk {
   DosResult set_time(DosHandle handle, const DosFileTime& time) override;
   DosResult close(DosHandle handle) override;
   void discard(DosHandle handle) override;
+  // copy_file_range between the two host files (host_disk_copy.cpp): a
+  // clone or an in-kernel copy; "not done here" (invalid_function) where the
+  // kernel refuses (another file system, no support) or the source is no
+  // regular file. Each piece is started towards the device at once.
   DosResult copy_range(DosHandle source, DosHandle dest, std::uint64_t max,
                        std::uint64_t& count) override;
   // The host path a complete DOS name stands for now; empty when it cannot
