@@ -111,17 +111,15 @@ struct SourceFacts {
 
 // Why the bytes copied are not the source's: it changed size or time while
 // it was read, or gave another count of bytes than its size; empty when it
-// stood still. A refused call is the copy's failure, in e.
+// stood still. A refused call is the copy's failure, in e. The words do not
+// depend on how the bytes went, so that the log reads the same either way.
 std::string source_change(DosDisk& disk, DosHandle source, const SourceFacts& start,
                           std::uint64_t copied, DosError& e) {
-  if (start.size && copied != *start.size) {
-    return "the source gave " + std::to_string(copied) + " of its " + std::to_string(*start.size) +
-           " bytes: it changed while it was copied";
-  }
-  if (std::uint64_t size = 0; start.size && disk.get_size(source, size) == DosError::none &&
-                              size != *start.size) {
-    return "the source changed size while it was copied: " + std::to_string(*start.size) +
-           " bytes at the start, " + std::to_string(size) + " at the end";
+  std::uint64_t size = 0;
+  if (start.size && (copied != *start.size ||
+                     (disk.get_size(source, size) == DosError::none && size != *start.size))) {
+    return "the source changed size while it was copied (" + std::to_string(*start.size) +
+           " bytes at the start)";
   }
   DosFileTime time;
   if (e = disk.get_time(source, time); e != DosError::none) return {};

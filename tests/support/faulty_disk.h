@@ -2,7 +2,9 @@
 // A DosDisk in front of another that fails the n-th call of a chosen service
 // with a chosen error, and counts the calls of every service.
 
+#include <algorithm>
 #include <array>
+#include <cstdint>
 #include <cstddef>
 #include <functional>
 #include <optional>
@@ -33,8 +35,12 @@ class FaultyDisk final : public ForwardingDisk {
   int open_handles() const { return open_handles_; }
   // Until this is called, copy_range is refused as "not done here", so that
   // every byte of a copy passes the read and write faults; after it, the
-  // call is passed on (and may be failed like the others).
-  void pass_copy_range() { pass_copy_range_ = true; }
+  // call is passed on (and may be failed like the others), each moving at
+  // most most bytes, so that a small file takes several pieces.
+  void pass_copy_range(std::uint64_t most = UINT64_MAX) {
+    pass_copy_range_ = true;
+    piece_limit_ = most;
+  }
 
   DosResult open_read(std::string_view full_name, DosHandle& handle) override {
     if (const auto f = fault(DiskService::open_read)) return *f;
@@ -87,7 +93,7 @@ class FaultyDisk final : public ForwardingDisk {
     count = 0;
     if (const auto f = fault(DiskService::copy_range)) return *f;
     if (!pass_copy_range_) return DosError::invalid_function;
-    return inner_.copy_range(source, dest, max, count);
+    return inner_.copy_range(source, dest, std::min(max, piece_limit_), count);
   }
 
  private:
@@ -111,6 +117,7 @@ class FaultyDisk final : public ForwardingDisk {
   std::array<int, static_cast<std::size_t>(DiskService::count_)> calls_{};
   int open_handles_ = 0;
   bool pass_copy_range_ = false;
+  std::uint64_t piece_limit_ = UINT64_MAX;
 };
 
 }  // namespace files_test
