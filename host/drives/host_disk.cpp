@@ -121,6 +121,7 @@ DosError HostDisk::open_read(std::string_view full_name, DosHandle& handle) {
   failure_reason_.clear();
   HostName r;
   if (const DosError e = resolve_host_name(drives_, full_name, r); e != DosError::none) return e;
+  if (race_hook_) race_hook_();
   if (!r.exists) return DosError::file_not_found;
   if (r.is_root) return DosError::access_denied;
   const std::string path = r.path();
@@ -145,6 +146,7 @@ DosError HostDisk::create(std::string_view full_name, DosHandle& handle) {
   failure_reason_.clear();
   HostName r;
   if (const DosError e = resolve_host_name(drives_, full_name, r); e != DosError::none) return e;
+  if (race_hook_) race_hook_();
   if (r.is_root) return DosError::access_denied;
   const std::string target = r.path();
   // A new file is readable by all and writable by its owner; a replaced one

@@ -3,6 +3,7 @@
 // output that replaces its target only once it is complete and on the disk.
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
@@ -45,6 +46,9 @@ class HostDisk final : public DosDisk {
   // where the host can make unnamed ones, as on a host that cannot (an old
   // kernel, a file system without them, no /proc): for the tests of that road.
   void use_named_temporaries() { unnamed_files_ = false; }
+  // Runs between a name's resolution and the host calls that use it: the
+  // tests' other user, changing the drive's folders in that moment.
+  void set_race_hook(std::function<void()> hook) { race_hook_ = std::move(hook); }
 
  private:
   // One open host file. Reads and writes are batched in `batch` so that the
@@ -81,4 +85,5 @@ class HostDisk final : public DosDisk {
   std::uint32_t temp_counter_ = 0;
   std::string failure_reason_;  // of the last call, when a host call failed it
   bool unnamed_files_ = true;   // try an unnamed file first
+  std::function<void()> race_hook_;
 };
