@@ -55,12 +55,16 @@ class HostDisk final : public DosDisk {
   // 4096-byte DOS calls of a copy cost few host calls.
   struct OpenFile {
     int fd = -1;
-    bool created = false;              // a file being written to replace target_path
-    std::string temp_stem;             // created: temporary names start so
-    std::string temp_path;             // created: the named temporary file; empty
-                                       // while the bytes collect in an unnamed one
+    bool created = false;              // a file being written to replace the target
     std::string target_path;           // the host entry read, or (created) the one close replaces
-    std::string directory;             // created: the folder holding both
+    // Created: the folder that holds the target, as the name was resolved;
+    // the file is made, named and renamed there, whatever becomes of its path.
+    HostFd folder;
+    std::string leaf;                  // created: the target's name in folder
+    std::string directory;             // created: the folder's path, for the reasons
+    std::string temp_stem;             // created: temporary names start so
+    std::string temp_name;             // created: the named temporary file in folder; empty
+                                       // while the bytes collect in an unnamed one
     std::vector<std::uint8_t> batch;   // read-ahead or not-yet-written bytes
     std::size_t batch_count = 0;       // bytes of batch in use
     std::size_t batch_position = 0;    // reads: next byte of batch to deliver
