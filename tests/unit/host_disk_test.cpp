@@ -505,4 +505,19 @@ TEST(HostDisk, ANameSwappedForALinkOutsideBetweenItsCheckAndItsOpenIsNeverRead) 
   }
 }
 
+TEST(HostDisk, ALinksWayBackLeadsToTheFolderItCameFromEvenWhenItsFolderIsMovedOut) {
+  ScratchFolder drive;
+  ScratchFolder outside;
+  drive.put("X.DAT", "the drive's own");
+  drive.make_folder("SUB");
+  fs::create_symlink("../X.DAT", drive.path() / "SUB" / "L.DAT");
+  outside.put("X.DAT", "secret");
+  HostDisk disk({DriveMount{'A', drive.str()}}, 'A');
+  // Once the name is resolved, SUB moves out of the drive, beside the secret.
+  disk.set_race_hook([&] { fs::rename(drive.path() / "SUB", outside.path() / "SUB"); });
+  std::string got;
+  EXPECT_EQ(read_all(disk, "A:\\SUB\\L.DAT", got), DosError::none);
+  EXPECT_EQ(got, "the drive's own");
+}
+
 }  // namespace
