@@ -24,7 +24,6 @@
 #include "host/log/install_log.h"
 #include "platform/ending_signal.h"
 #include "runtime/run_time_error.h"
-#include "setup/setup_state.h"
 #include "support/faulty_disk.h"
 #include "support/file_size_limit.h"
 #include "support/log_reader.h"
@@ -135,14 +134,14 @@ Outcome copy_on(const Drives& drives, const Case& k, bool disk_moves, int& piece
     DiskChain chain(road, log.get());
     test_support::TestRuntime t(&chain.disk(), log.get());
     chain.show_before_calls(t.rt.console);
-    SetupState s;
-    s.copy_source = Text("A:VORLA.EXE") + '\0';
-    s.copy_dest = Text("C:\\VORLA.EXE") + '\0';
+    const Text source = Text("A:VORLA.EXE") + '\0';
+    const Text dest = Text("C:\\VORLA.EXE") + '\0';
+    std::int16_t result = 0;
     set_cursor(t.rt.console, kReportRow, 1);
     std::optional<files_test::FileSizeLimit> limit;
     if (k.file_size_limit != 0) limit.emplace(k.file_size_limit);
     try {
-      copy_and_report(s, t.rt);
+      copy_and_report(source, dest, result, t.rt);
     } catch (const RunTimeError& e) {
       out.stopped = e.number;
     } catch (const EndingSignal& e) {
@@ -150,7 +149,7 @@ Outcome copy_on(const Drives& drives, const Case& k, bool disk_moves, int& piece
     }
     limit.reset();
     forget_ending_signal();
-    out.result = s.copy_result;
+    out.result = result;
     out.report = t.row(kReportRow);
   }
   log.reset();
