@@ -3,7 +3,9 @@
 
 #include "app/program.h"
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <memory>
 #include <string>
 #include <utility>
@@ -24,7 +26,10 @@
 #include "host/keys/scripted_keyboard.h"
 #include "host/signals/sleeping_clock.h"
 #include "host/terminal/terminal_session.h"
+#include "host/files/inside_folder.h"
 #include "host/files/whole_file.h"
+#include "host/signals/broken_pipe.h"
+#include "host/text/shown_text.h"
 #include "runtime/exit_status.h"
 #include "setup/run_setup.h"
 
@@ -37,10 +42,43 @@ constexpr int kLongestUnattendedPauseMs = 10;
 // Every line said on standard error, for the log's end line.
 std::string g_complaints;
 
+// Says one line on standard error, its outside text (names, values) with
+// control characters written out; the log is told it as it is (logfmt
+// escapes it there).
 void complain(const std::string& message) {
-  std::fprintf(stderr, "vezovoda: %s\n", message.c_str());
+  std::fprintf(stderr, "vezovoda: %s\n", shown_text(message).c_str());
   if (!g_complaints.empty()) g_complaints += "; ";
   g_complaints += message;
+}
+
+// Writes --help's or --version's text; false, after saying why, when
+// standard output does not take it (a full disk, a closed descriptor).
+bool print_standard_output(const char* option, const std::string& text) {
+  const bool ok = std::fwrite(text.data(), 1, text.size(), stdout) == text.size() && std::fflush(stdout) == 0;
+  if (!ok) complain(std::string(option) + ": cannot write standard output (" + std::strerror(errno) + ")");
+  return ok;
+}
+
+// The options that name a file the run writes, for the checks before it starts.
+struct OutputFileOption {
+  const char* option;
+  const std::string* file;
+};
+std::vector<OutputFileOption> output_file_options(const HostOptions& o) {
+  return {{"--log", &o.log_file}, {"--record", &o.record_file}, {"--screen-out", &o.screen_out_file}};
+}
+
+// Why an output file may not be written where it is: a file of a drive
+// would be destroyed (the log even before the run reads it). Empty when it may.
+std::string output_file_problem(const std::string& file, const std::vector<DriveMount>& drives) {
+  if (file == "-") return {};
+  for (const DriveMount& d : drives) {
+    if (!d.no_diskette && lands_inside(file, d.folder)) {
+      return std::string("lies inside drive ") + d.letter + "'s folder (" + d.folder +
+             "); give a file outside the drives";
+    }
+  }
+  return {};
 }
 
 // The platform of an unattended run: the response file's keys, a screen in memory.
@@ -54,23 +92,26 @@ struct MemoryPlatform {
 // Writes what --record and --screen-out ask for; false (after saying why) if a file failed.
 bool write_outputs(const HostOptions& options, const Console& console, const RecordingKeyboard* recorder) {
   bool ok = true;
-  if (recorder != nullptr && !write_whole_file(options.record_file, write_response_file(recorder->keys()))) {
-    complain("--record " + options.record_file + ": cannot write the file");
+  std::string reason;
+  if (recorder != nullptr &&
+      !write_whole_file(options.record_file, write_response_file(recorder->keys()), &reason)) {
+    complain("--record " + options.record_file + ": cannot write the file (" + reason + ")");
     ok = false;
   }
   if (!options.screen_out_file.empty()) {
     const ConsoleState& s = console.state;
     const std::string dump = screen_dump_text(console.grid, static_cast<std::uint8_t>(s.border), s.row, s.column);
-    if (!write_whole_file(options.screen_out_file, dump)) {
-      complain("--screen-out " + options.screen_out_file + ": cannot write the file");
+    if (!write_whole_file(options.screen_out_file, dump, &reason)) {
+      complain("--screen-out " + options.screen_out_file + ": cannot write the file (" + reason + ")");
       ok = false;
     }
   }
   return ok;
 }
 
-// The whole run; install_log is the --log file, or nullptr without one.
-int run(const HostOptions& options, InstallLog* install_log, const DiskInFront& in_front) {
+// The whole run; install_log is the --log file, or nullptr without one. The
+// run's own status; outputs_failed is set when an end's file was not written.
+int run(const HostOptions& options, InstallLog* install_log, const DiskInFront& in_front, bool* outputs_failed) {
   EventLog& log = install_log != nullptr ? static_cast<EventLog&>(*install_log) : no_event_log();
   // Before the terminal is taken: from here on an ending signal ends the run
   // through its ordinary end.
@@ -126,7 +167,7 @@ int run(const HostOptions& options, InstallLog* install_log, const DiskInFront& 
   session.reset();  // the terminal is the shell's again before anything more is said
   if (install_log != nullptr) install_log->release();
   if (!closed.empty()) complain("no more keys: " + closed);
-  if (!write_outputs(options, rt.console, recorder.get()) && status == 0) status = kExitBadOptions;
+  if (!write_outputs(options, rt.console, recorder.get())) *outputs_failed = true;
   return status;
 }
 
@@ -159,7 +200,11 @@ void log_start(EventLog& log, const HostOptions& options) {
 // anything is read or written when it cannot be opened; an end line on
 // every return.
 int run_logged(const HostOptions& options, const DiskInFront& in_front) {
-  if (options.log_file.empty()) return run(options, nullptr, in_front);
+  bool outputs_failed = false;
+  if (options.log_file.empty()) {
+    const int status = run(options, nullptr, in_front, &outputs_failed);
+    return outputs_failed ? kExitOutputFailed : status;
+  }
   const std::string& path = options.log_file;
   // Opening the log empties it: it must not be the response file to read.
   if (!options.keys_file.empty() && same_host_file(path, options.keys_file)) {
@@ -183,13 +228,21 @@ int run_logged(const HostOptions& options, const DiskInFront& in_front) {
   // Lines to the terminal would land in the middle of the dialogue's screen.
   if (options.keys_file.empty() && log->writes_to_dialogue_terminal()) log->hold();
   log_start(*log, options);
-  int status = run(options, log.get(), in_front);
+  const int run_status = run(options, log.get(), in_front, &outputs_failed);
+  // The log's own failure shows before its end line, which may still fit.
+  const auto log_failure = [&] {
+    complain("--log " + path + ": the log could not be written in full (" + std::strerror(log->write_error()) + ")");
+  };
+  bool log_failed = !log->all_written();
+  if (log_failed) log_failure();
+  const int status = outputs_failed || log_failed ? kExitOutputFailed : run_status;
   std::vector<LogField> fields{number_field("status", status)};
+  if (status != run_status) fields.push_back(number_field("run_status", run_status));
   if (!g_complaints.empty()) fields.push_back(LogField{"message", g_complaints, LogText::host});
   log->record("end", fields);
-  if (!log->all_written()) {
-    complain("--log " + path + ": the log could not be written in full");
-    if (status == 0) status = kExitBadOptions;
+  if (!log_failed && !log->all_written()) {
+    log_failure();
+    return kExitOutputFailed;
   }
   return status;
 }
@@ -202,18 +255,23 @@ int program_main(int argc, char* argv[], const DiskInFront& in_front) {
     complain(parsed.error);
     return kExitBadOptions;
   }
-  if (parsed.options.help) {
-    std::fputs(help_text().c_str(), stdout);
-    return 0;
-  }
+  if (parsed.options.help) return print_standard_output("--help", help_text()) ? 0 : kExitBadOptions;
   if (parsed.options.version) {
-    std::fputs(version_text().c_str(), stdout);
-    return 0;
+    return print_standard_output("--version", version_text()) ? 0 : kExitBadOptions;
   }
   // A mistyped folder would only show later as a drive without files.
   for (const DriveMount& d : parsed.options.drives) {
     if (!d.no_diskette && !is_host_folder(d.folder)) {
       complain(missing_folder_error(d));
+      return kExitBadOptions;
+    }
+  }
+  // A file of a drive named as an output would be destroyed, the log's even
+  // before the run reads it.
+  for (const auto& [option, file] : output_file_options(parsed.options)) {
+    if (file->empty()) continue;
+    if (const std::string problem = output_file_problem(*file, parsed.options.drives); !problem.empty()) {
+      complain(std::string(option) + " " + *file + ": " + problem);
       return kExitBadOptions;
     }
   }
@@ -227,5 +285,8 @@ int program_main(int argc, char* argv[], const DiskInFront& in_front) {
       return kExitBadOptions;
     }
   }
+  // A log, a dump or a record whose reader went away is an output that
+  // failed, not the end of the installation.
+  BrokenPipeIgnored broken_pipes;
   return run_logged(parsed.options, in_front);
 }
