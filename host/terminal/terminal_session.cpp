@@ -4,6 +4,7 @@
 #include <fcntl.h>
 #include <langinfo.h>
 #include <sys/ioctl.h>
+#include <sys/stat.h>
 #include <term.h>
 // term.h names every capability as a macro; these clash with ordinary words below.
 #undef bell
@@ -44,6 +45,7 @@ constexpr unsigned kStalledTerminalSeconds = 2;
 struct HandlerState {
   int wake_fd = -1;                                  // the resize pipe's write end
   int null_fd = -1;                                  // /dev/null, put over a terminal that stopped reading
+  bool stderr_too = false;                           // standard error is the same terminal
   termios shell{};                                   // the terminal's modes before the program
   bool have_shell = false;
   char restore[1024] = {};                           // bytes that give the terminal back its modes
@@ -99,6 +101,7 @@ void on_output_deadline(int) {
     if (s->writing != 0) {
       // The write under way goes on into /dev/null, and so does the rest.
       dup2(s->null_fd, STDOUT_FILENO);
+      if (s->stderr_too) dup2(s->null_fd, STDERR_FILENO);
       s->muted = 1;
     } else {
       alarm(1);  // not held up now: look again while the end goes on
@@ -221,6 +224,10 @@ bool open_pipes(Parts& p, std::string& error) {
     return false;
   }
   p.handlers.wake_fd = p.wake_pipe[1];
+  struct stat out {};
+  struct stat err {};
+  p.handlers.stderr_too = isatty(STDERR_FILENO) && fstat(STDOUT_FILENO, &out) == 0 &&
+                          fstat(STDERR_FILENO, &err) == 0 && out.st_rdev == err.st_rdev;
   g_state.store(&p.handlers);
   return true;
 }
@@ -372,6 +379,7 @@ namespace {
 // ended): nothing more goes to it, and only the modes are put back.
 void end_silently(Parts& p) {
   dup2(p.handlers.null_fd, STDOUT_FILENO);
+  if (p.handlers.stderr_too) dup2(p.handlers.null_fd, STDERR_FILENO);
   endwin();
   if (p.handlers.have_shell) tcsetattr(STDIN_FILENO, TCSANOW, &p.handlers.shell);
 }

@@ -289,7 +289,7 @@ void PtyTerminal::reap() {
 }
 
 bool PtyTerminal::pump(Deadline timeout) {
-  if (output_ended_) {
+  if (output_ended_ || !reading_) {
     reap();
     // Nothing more can come; a wait for a condition that will never hold
     // then idles to its deadline instead of spinning.
@@ -332,6 +332,13 @@ bool PtyTerminal::wait_for_text(std::string_view text, Deadline deadline) {
       deadline);
 }
 
+bool PtyTerminal::blocked_writing() const {
+  if (child_ <= 0) return false;
+  std::istringstream in(proc_file(child_, "syscall"));
+  long number = -1;
+  return (in >> number) && (number == SYS_write || number == SYS_writev);
+}
+
 WaitMark PtyTerminal::key_wait_mark() const { return child_ > 0 ? sleeps_of(child_) : 0; }
 
 bool PtyTerminal::waiting_for_key(std::optional<WaitMark> since) {
@@ -372,7 +379,7 @@ void PtyTerminal::wait_settled(Deadline quiet, Deadline deadline) {
 }
 
 std::optional<int> PtyTerminal::wait_exit(Deadline deadline) {
-  wait_for([&] { return status_.has_value() && output_ended_; }, deadline);
+  wait_for([&] { return status_.has_value() && (output_ended_ || !reading_); }, deadline);
   return status_;
 }
 

@@ -105,6 +105,11 @@ class PtyTerminal {
   void hang_up();
   // The terminal changes size, as a window does.
   void resize(int rows, int columns);
+  // The terminal stops reading what the program writes (a stalled window, a
+  // frozen connection): once its buffer is full, the program's writes block.
+  void stop_reading() { reading_ = false; }
+  // The program is asleep in a write to the terminal.
+  bool blocked_writing() const;
 
   // Reads output until cond holds or the deadline passes; true if it held.
   bool wait_for(const std::function<bool()>& cond, Deadline deadline = kDefaultDeadline);
@@ -165,6 +170,7 @@ class PtyTerminal {
   bool alternate_screen_ = false;
   int bells_ = 0;
   std::string raw_;              // every byte the program wrote
+  bool reading_ = true;          // the program's output is read (stop_reading)
   bool answers_queries_ = true;  // see RunOptions
   bool answers_cursor_shape_ = true;
   int meta_sends_escape_ = 0;

@@ -584,6 +584,22 @@ TEST_F(TerminalTest, AHangUpEndsTheProgram) {
   EXPECT_NE(*status, 0);
 }
 
+// A terminal that stopped reading (a frozen window or connection) holds the
+// program's writes up; once an ending signal came, it is taken as gone after
+// a bound, and the program ends by the signal without a second one.
+TEST_F(TerminalTest, SigtermEndsTheProgramThoughTheTerminalStoppedReading) {
+  auto t = start();
+  t->stop_reading();
+  // Each resize redraws the whole screen, until the terminal's buffer is full.
+  for (int i = 0; i < 400 && !t->blocked_writing(); ++i) {
+    t->resize(25 + i % 2, 80);
+    t->wait_for([&] { return t->blocked_writing(); }, e2e::Deadline(20));
+  }
+  ASSERT_TRUE(t->blocked_writing()) << "the program's writes are held up";
+  t->send_signal(SIGTERM);
+  EXPECT_EQ(t->wait_exit(), std::optional<int>(128 + SIGTERM)) << "ended by the first signal";
+}
+
 // A program a shell started meets the hang-up as the end of its input: the
 // shell takes the SIGHUP and passes it on later, if at all. Its writes to a
 // hung-up terminal only fail, so strace shows them.
@@ -608,7 +624,10 @@ TEST_F(TerminalTest, ATerminalThatHungUpBeforeItsSignalCameIsWrittenNothing) {
   std::vector<std::string> refused;
   bool traced = false;
   while (std::getline(in, line)) {
-    const bool to_screen = line.find(" write(1,") != std::string::npos || line.find(" writev(1,") != std::string::npos;
+    bool to_screen = false;  // standard output or error, both the terminal
+    for (const char* call : {" write(1,", " writev(1,", " write(2,", " writev(2,"}) {
+      to_screen = to_screen || line.find(call) != std::string::npos;
+    }
     traced = traced || to_screen;
     if (to_screen && line.find("EIO") != std::string::npos) refused.push_back(line);
   }
