@@ -156,14 +156,14 @@ void CopyFile(std::string_view source, std::string_view dest, std::int16_t& resu
   log_copy(result == 0 ? "copied" : "failed", {number_field("code", result)});
 }
 
-void copy_and_report(SetupState& s, Runtime& rt) {
+void copy_and_report(const Text& source, const Text& dest, std::int16_t& result, Runtime& rt) {
   {
-    CopyProgress progress(rt.console, rt.clock, s.copy_source, rt.console.state.row, kReportColumn);
-    CopyFile(s.copy_source, s.copy_dest, s.copy_result, rt, &progress);
+    CopyProgress progress(rt.console, rt.clock, source, rt.console.state.row, kReportColumn);
+    CopyFile(source, dest, result, rt, &progress);
   }  // the progress is gone before the report line takes its place
   set_cursor(rt.console, std::nullopt, kReportColumn);
-  print_text(rt.console, s.copy_source, LineEnd::no);
-  print_text(rt.console, s.copy_result == 0 ? " copied correctly." : " failed to copy correctly",
+  print_text(rt.console, source, LineEnd::no);
+  print_text(rt.console, result == 0 ? " copied correctly." : " failed to copy correctly",
              LineEnd::yes);
   // The line reaches the screen as its copy ends, also the last one, which
   // what comes next (the frame) replaces before any further file call.

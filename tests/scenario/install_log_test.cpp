@@ -24,7 +24,6 @@ namespace {
 
 using scenario::Machine;
 using scenario::Outcome;
-using scenario::RecordFields;
 namespace fs = std::filesystem;
 
 const std::string kColours = "15{Enter}1{Enter}1{Enter}14{Enter}y";
@@ -34,7 +33,7 @@ struct InstallLogRun : ::testing::Test {
   files_test::ScratchFolder logs;
   fs::path log_file = logs.path() / "install.log";
 
-  RecordFields master;
+  ConfigRecord master = scenario::master_record();
 
   void SetUp() override {
     master.carried_number = -5;
@@ -119,7 +118,7 @@ std::vector<std::string> joined(std::vector<std::vector<std::string>> parts) {
 TEST_F(InstallLogRun, ANewInstallationOnC) {
   const Outcome out = machine.run("y{Enter}n{Enter}c{Enter}" + kColours);
   ASSERT_EQ(out.exit_status, 0);
-  RecordFields installed = master;
+  ConfigRecord installed = master;
   installed.state_letter = "C";
   installed.monitor_answer = "Y";
   installed.fg_color = 15;
@@ -183,7 +182,7 @@ TEST_F(InstallLogRun, ANewInstallationOnC) {
 }
 
 TEST_F(InstallLogRun, AnUpgradeInPlaceReadsTheInstalledFilesAndCopiesNoDataFile) {
-  RecordFields installed;
+  ConfigRecord installed = scenario::master_record();
   installed.state_letter = "C";
   installed.carried_number = 77;
   installed.carried_text = "";
