@@ -35,7 +35,7 @@ constexpr std::array kTable{
     ExitStatusRow{"2",
                   "bad host options, no terminal it can drive and no --keys, a --log file "
                   "that cannot be opened, or a --record, --screen-out or --log file that "
-                  "cannot be written",
+                  "cannot be written, or a drive that another installation is writing",
                   is<kExitBadOptions>},
     ExitStatusRow{"3", "the response file ran out (or the terminal went away) while a key was awaited",
                   is<kExitKeysRanOut>},
