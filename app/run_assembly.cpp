@@ -158,18 +158,25 @@ int run_dialogue(Run& run, InstallLog* install_log) {
   run.end.dialogue_ran = true;
   int status = 0;
   std::string closed;
+  std::string busy;
   try {
     status = run_setup(rt);
   } catch (const KeyboardClosed& e) {
     status = kExitKeysRanOut;
     run.end.keys_ran_out = true;
     closed = e.what();
+  } catch (const DriveInUse& e) {
+    // Another installation writes a drive of this one: stopped before its
+    // first write, as a run refused at the start is.
+    status = kExitBadOptions;
+    busy = e.message();
   }
   run.end.screen = rt.console.grid;
   run.end.console = rt.console.state;
   frontend->release();  // the terminal is the shell's again before anything more is said
   if (install_log != nullptr) install_log->release();
   if (run.end.keys_ran_out) run.complain("no more keys: " + closed);
+  if (!busy.empty()) run.complain(busy);
   if (!write_outputs(run, rt.console, recorder.get())) run.outputs_failed = true;
   return status;
 }
