@@ -5,6 +5,8 @@ set -euo pipefail
 
 packages=(cmake ninja-build g++ pkg-config libncurses-dev libgtest-dev libgmock-dev
           libvterm-dev clang tmux time
+          # the key decoder's table test reads these terminals' entries; a hang-up test traces writes
+          ncurses-term strace
           # the Debian package: cpack's dependency list, its check, the completion's test
           dpkg-dev file lintian bash-completion
           # the copy's tests and benchmark on copy-on-write file systems (loop images, as root)

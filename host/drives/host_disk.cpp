@@ -186,6 +186,8 @@ DosResult HostDisk::create(std::string_view full_name, DosHandle& handle) {
   // with the set-group-id bit gives the group to everyone's new files.
   if (!owner && ::geteuid() == 0) owner = owner_of(r.trail.fd());
   if (r.drive->mount.read_only) return DosError::write_protected;
+  // From the first write on, no other installation writes these drives.
+  if (!locks_.taken()) locks_.take(drives_, lock_wait_ms_);
 
   OpenFile file;
   file.created = true;

@@ -9,12 +9,15 @@
 #include <vector>
 
 #include "platform/dos_disk.h"
+#include "host/drives/drive_lock.h"
 #include "host/drives/host_names.h"
 
 // The drives are host folders, and a DOS name stands for the host entry that
 // the name resolver (host/drives/host_names.h) gives. Reads follow a symbolic
 // link that stays inside the drive's folder. A file created over a link
 // replaces the link itself with a plain file, never its target.
+// The first create locks every writable drive for as long as the disk lives
+// (drive_lock.h): another installation that holds one throws DriveInUse.
 class HostDisk final : public DosDisk {
  public:
   HostDisk(std::vector<DriveMount> drives, char current_drive);
@@ -50,6 +53,8 @@ class HostDisk final : public DosDisk {
   // Runs between a name's resolution and the host calls that use it: the
   // tests' other user, changing the drive's folders in that moment.
   void set_race_hook(std::function<void()> hook) { race_hook_ = std::move(hook); }
+  // How long the first write waits for another installation's drive lock.
+  void set_lock_wait_ms(int ms) { lock_wait_ms_ = ms; }
 
  private:
   // One open host file. Reads and writes are batched in `batch` so that the
@@ -88,4 +93,6 @@ class HostDisk final : public DosDisk {
   std::uint32_t temp_counter_ = 0;
   bool unnamed_files_ = true;   // try an unnamed file first
   std::function<void()> race_hook_;
+  DriveLocks locks_;
+  int lock_wait_ms_ = 3000;
 };

@@ -3,17 +3,21 @@
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <chrono>
+#include <csignal>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <map>
 #include <random>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "host/text/cp437.h"
@@ -21,6 +25,8 @@
 #include "host/log/install_log.h"
 #include "host/log/logfmt.h"
 #include "host/log/logging_disk.h"
+#include "host/signals/ending_signals.h"
+#include "platform/ending_signal.h"
 #include "support/faulty_disk.h"
 #include "support/file_size_limit.h"
 #include "support/log_reader.h"
@@ -233,6 +239,76 @@ TEST_F(InstallLogTest, AFullDiskIsNoticed) {
   std::unique_ptr<InstallLog> log = open_log("/dev/full");
   log->record("stage", {});
   EXPECT_FALSE(log->all_written());
+}
+
+TEST_F(InstallLogTest, ALineCutShortByAFullDiskIsCutBackToTheLastWholeLine) {
+  std::unique_ptr<InstallLog> log = open_log(path);
+  const std::string long_value(300, 'x');
+  std::size_t whole_lines = 0;
+  {
+    // Room for a few lines: the one that crosses the limit is written in part.
+    files_test::FileSizeLimit limit(1000);
+    for (int i = 0; i < 6; ++i) {
+      log->record("copy", {LogField{"dest", long_value, LogText::host}});
+      if (log->all_written()) ++whole_lines;
+    }
+    EXPECT_FALSE(log->all_written());
+    EXPECT_EQ(log->write_error(), EFBIG);
+    // A short line still fits after the last whole one.
+    log->record("end", {number_field("status", 0)});
+  }
+  const std::string text = file_text(path);
+  ASSERT_FALSE(text.empty());
+  EXPECT_EQ(text.back(), '\n') << "the last line is whole";
+  std::string error;
+  const std::vector<log_test::LogLine> lines = log_test::read_log(text, error);
+  EXPECT_EQ(error, "");
+  ASSERT_GE(whole_lines, 1u);
+  ASSERT_EQ(lines.size(), whole_lines + 1);
+  EXPECT_EQ(lines.back().event, "end");
+  // Written on after the limit is gone, the log goes on from its last whole line.
+  log->record("after", {});
+  EXPECT_EQ(log_test::event_names(log_test::read_log(file_text(path), error)).back(), "after");
+}
+
+TEST_F(InstallLogTest, AReaderThatWentAwayEndsTheWritingWithoutEndingTheProgram) {
+  int fds[2];
+  ASSERT_EQ(::pipe(fds), 0);
+  const std::string reader_end = "/proc/self/fd/" + std::to_string(fds[1]);
+  std::unique_ptr<InstallLog> log = open_log(reader_end);
+  ::close(fds[1]);
+  ::close(fds[0]);  // the reader goes away
+  void (*old)(int) = std::signal(SIGPIPE, SIG_IGN);
+  log->record("stage", {});
+  log->record("end", {});
+  std::signal(SIGPIPE, old);
+  EXPECT_FALSE(log->all_written());
+  EXPECT_EQ(log->write_error(), EPIPE);
+}
+
+TEST_F(InstallLogTest, AReaderThatStopsReadingHoldsTheLogOnlyUntilAnEndingSignal) {
+  int fds[2];
+  ASSERT_EQ(::pipe(fds), 0);
+  std::unique_ptr<InstallLog> log = open_log("/proc/self/fd/" + std::to_string(fds[1]));
+  ::close(fds[1]);
+  // The pipe fills and the line waits; once the pipe is seen full, SIGTERM
+  // comes and ends the wait.
+  const int capacity = ::fcntl(fds[0], F_GETPIPE_SZ);
+  ASSERT_GT(capacity, 0);
+  const std::string big(static_cast<std::size_t>(capacity) * 2, 'x');
+  EndingSignalScope signals;
+  std::thread signaller([&] {
+    int queued = 0;
+    while (::ioctl(fds[0], FIONREAD, &queued) == 0 && queued < capacity) std::this_thread::yield();
+    std::raise(SIGTERM);
+  });
+  log->record("copy", {LogField{"dest", big, LogText::host}});
+  signaller.join();
+  EXPECT_EQ(ending_signal(), SIGTERM);
+  forget_ending_signal();
+  EXPECT_FALSE(log->all_written());
+  EXPECT_EQ(log->write_error(), EINTR);
+  ::close(fds[0]);
 }
 
 // Collects events as they come, for the disk that logs.
