@@ -251,6 +251,19 @@ TEST_F(TerminalTest, TheNumericKeypadTypesColourNumbersAndEnter) {
   EXPECT_EQ(block.foreground, 2) << "the accent colour typed on the keypad as 1, 2";
 }
 
+TEST_F(TerminalTest, TheKeypadTypesItsKeysUnderTerminalsWhoseEntriesNameThemOtherwise) {
+  // vt100's and PuTTY's entries call the keypad's keys corners and F5-F10.
+  for (const char* term : {"vt100", "putty-256color", "xterm-256color"}) {
+    RunOptions o = machine.options();
+    o.environment = {std::string("TERM=") + term};
+    PtyTerminal t(o);
+    ASSERT_TRUE(t.wait_for_text(kQuestion)) << term << "\n" << t.dump();
+    const std::string finals = "pqrstuvwxynlmjkoX";
+    for (char final : finals) t.type(std::string("\x1bO") + final);
+    EXPECT_EQ(answer(t, 17), "0123456789.,-*+/=") << term << "\n" << t.dump();
+  }
+}
+
 TEST_F(TerminalTest, KeysTypedBeforeTheProgramStartedAnswerItsQuestions) {
   // The program asks the terminal about itself at the start: the keys
   // typed ahead are read along with the replies and are not lost.
