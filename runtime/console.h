@@ -27,6 +27,8 @@ struct ConsoleState {
   bool key_label_line = false;  // the function-key label line on row 25
   bool cursor_visible = false;  // the marker shows only during line entry
   CursorShape cursor_shape = CursorShape::underline;
+  int text_end_row = 1;         // right after the last text printed, before its line end
+  int text_end_column = 1;      // (where the hidden cursor rests)
 };
 
 // What the display was last given, beyond the changed rows.

@@ -133,7 +133,13 @@ void TerminalDisplay::draw_everything() {
 }
 
 void TerminalDisplay::place_cursor() {
-  if (!fits() || !cursor_.visible) {
+  if (!fits()) {
+    curs_set(0);
+    return;
+  }
+  if (!cursor_.visible) {
+    // Hidden, it still stands where a screen reader is to read.
+    move(top_ + cursor_.rest_row - 1, left_ + std::clamp(cursor_.rest_column, 1, kScreenColumns) - 1);
     curs_set(0);
     return;
   }
