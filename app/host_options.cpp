@@ -18,17 +18,19 @@ enum OptionId : int {
   kRecord = 'r',
   kScreenOut = 's',
   kLog = 'l',
+  kNoProgress = 'P',
   kHelp = 'h',
   kVersion = 'V',
 };
 
-constexpr std::array<option, 9> kLongOptions = {{
+constexpr std::array<option, 10> kLongOptions = {{
     {"drive", required_argument, nullptr, kDrive},
     {"current-drive", required_argument, nullptr, kCurrentDrive},
     {"keys", required_argument, nullptr, kKeys},
     {"record", required_argument, nullptr, kRecord},
     {"screen-out", required_argument, nullptr, kScreenOut},
     {"log", required_argument, nullptr, kLog},
+    {"no-progress", no_argument, nullptr, kNoProgress},
     {"help", no_argument, nullptr, kHelp},
     {"version", no_argument, nullptr, kVersion},
     {nullptr, 0, nullptr, 0},
@@ -178,6 +180,9 @@ ParsedOptions parse_host_options(int argc, char* argv[]) {
       case kLog:
         if (!set_file_once(o.log_file, id, optarg, error)) return result;
         break;
+      case kNoProgress:
+        o.progress = false;
+        break;
       case kHelp:
         o.help = true;
         break;
@@ -225,7 +230,7 @@ std::string missing_folder_error(const DriveMount& mount) {
 std::string help_text() {
   return R"(Usage: vezovoda [--drive X=DIR[:ro]]... [--current-drive X]
                 [--keys FILE] [--record FILE] [--screen-out FILE] [--log FILE]
-                [--help] [--version]
+                [--no-progress] [--help] [--version]
 
 The VORLA installer on an 80x25 text screen. DOS drives are host folders:
 
@@ -242,6 +247,8 @@ The VORLA installer on an 80x25 text screen. DOS drives are host folders:
   --screen-out FILE   write the final screen to FILE when the program ends
   --log FILE          write an install log to FILE (created or emptied; - for
                       standard error): one line per event as it happens
+  --no-progress       show no progress over the screen while a file is
+                      copied (a screen reader would read every update)
   --help              show this text
   --version           show the version
 

@@ -61,8 +61,9 @@ FrontendChoice frontend_for(const HostOptions& options) {
               return std::make_unique<ResponseFileFrontend>(std::move(script.keys));
             }};
   }
-  return {"terminal", true, [](std::string& error) -> std::unique_ptr<Frontend> {
-            std::unique_ptr<TerminalSession> session = TerminalSession::start(error);
+  const TerminalSettings settings{options.progress};
+  return {"terminal", true, [settings](std::string& error) -> std::unique_ptr<Frontend> {
+            std::unique_ptr<TerminalSession> session = TerminalSession::start(error, settings);
             if (!session) return nullptr;
             return std::make_unique<TerminalFrontend>(std::move(session));
           }};

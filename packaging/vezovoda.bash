@@ -40,6 +40,6 @@ _vezovoda()
     $split && return
 
     COMPREPLY=($(compgen -W '--drive --current-drive --keys --record --screen-out
-        --log --help --version' -- "$cur"))
+        --log --no-progress --help --version' -- "$cur"))
 }
 complete -F _vezovoda vezovoda

@@ -82,10 +82,12 @@ check "vezovoda --" "--current-drive
 --help
 --keys
 --log
+--no-progress
 --record
 --screen-out
 --version"
 check "vezovoda --sc" "--screen-out"
+check "vezovoda --no" "--no-progress"
 check "vezovoda --drive " "$letters" "-o nospace"
 check "vezovoda --drive c" "C=" "-o nospace"
 # The folder after the '=' (bash replaces the text after it): folders only.
