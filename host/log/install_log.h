@@ -1,6 +1,7 @@
 #pragma once
 // The install log of --log: one logfmt line per event, written to the file
-// (or standard error) as the event happens.
+// (or standard error) as the event happens. A run that a second ending signal
+// ends at once still gets its end line, from the signal's handler.
 
 #include <functional>
 #include <memory>
@@ -39,7 +40,8 @@ class InstallLog final : public EventLog {
   bool all_written() const { return all_written_; }
 
  private:
-  InstallLog(int fd, bool owned) : fd_(fd), owned_(owned) {}
+  // The log is the one a second ending signal writes its end line to.
+  InstallLog(int fd, bool owned);
   void write_line(std::string_view line);
 
   int fd_;                 // where the lines go
