@@ -9,10 +9,11 @@
 #include <stdexcept>
 #include <vector>
 
-#include "app/disk_chain.h"
-#include "host/drives/host_disk.h"
-#include "host/log/install_log.h"
+#include "app/frontend.h"
 #include "host/keys/response_file.h"
+#include "host/keys/scripted_keyboard.h"
+#include "host/memory/memory_bell.h"
+#include "host/memory/memory_clock.h"
 #include "runtime/runtime.h"
 #include "screen/framed_screen.h"
 #include "setup/run_setup.h"
@@ -100,46 +101,47 @@ std::optional<std::int64_t> Machine::file_mtime(char drive, const std::string& p
   return std::chrono::duration_cast<std::chrono::seconds>(system.time_since_epoch()).count();
 }
 
-Outcome Machine::run(std::string_view keys) {
-  return run(keys, [](DosDisk& disk) -> DosDisk& { return disk; });
-}
+Outcome Machine::run(std::string_view keys) { return run(keys, {}); }
 
-Outcome Machine::run(std::string_view keys,
-                     const std::function<DosDisk&(DosDisk&)>& in_front) {
-  std::vector<DriveMount> mounts;
+Outcome Machine::run(std::string_view keys, const DiskInFront& in_front) {
+  ResponseFile parsed = parse_response_file(keys);
+  if (parsed.error) throw std::invalid_argument("bad response file: " + describe(*parsed.error));
+  // The test's frontend: a screen in memory, the keys, a bell that counts
+  // and a clock that never sleeps.
+  MemoryDisplay display;
+  ScriptedKeyboard keyboard;
+  MemoryBell bell;
+  MemoryClock clock;
+  keyboard.feed(std::move(parsed.keys));
+
+  RunParts parts;
   for (const auto& [letter, folder] : folders_->folders) {
     const DriveKind kind = kinds_[letter];
-    mounts.push_back(DriveMount{letter, folder->str(), kind == DriveKind::read_only,
-                                kind == DriveKind::no_diskette});
+    parts.options.drives.push_back(DriveMount{letter, folder->str(), kind == DriveKind::read_only,
+                                              kind == DriveKind::no_diskette});
   }
-  HostDisk host_disk(std::move(mounts), current_drive_);
-  // The log and the disks as the program makes them.
-  std::unique_ptr<InstallLog> log;
-  if (!log_file_.empty()) {
-    std::string error;
-    log = InstallLog::open(log_file_.string(), error);
-    if (!log) throw std::runtime_error("cannot open the log: " + error);
-  }
-  DiskChain disks(host_disk, in_front(host_disk), log.get());
-  test_support::TestRuntime platform(&disks.disk(), log.get());
-  disks.show_before_calls(platform.rt.console);
-  feed_or_throw(platform, keys);
-  Runtime& rt = platform.rt;
-  running_display_ = &platform.display;
-
+  parts.options.current_drive = current_drive_;
+  parts.options.log_file = log_file_.string();
+  parts.options.record_file = record_file_.string();
+  parts.options.screen_out_file = screen_out_file_.string();
+  parts.frontend = {"test", false, [&](std::string&) -> std::unique_ptr<Frontend> {
+                      return std::make_unique<FrontendOf>(display, keyboard, bell, clock);
+                    }};
+  parts.disk_in_front = in_front;
   Outcome outcome;
-  try {
-    outcome.exit_status = run_setup(rt);
-  } catch (const KeyboardClosed&) {
-    outcome.keys_ran_out = true;
-  }
-  outcome.screen = rt.console.grid;
-  outcome.border = static_cast<std::uint8_t>(rt.console.state.border);
-  outcome.bells = platform.bell.rings;
-  outcome.cursor = platform.display.cursor;
-  outcome.console = rt.console.state;
-  outcome.overlay_left = platform.display.overlay.has_value();
+  parts.say = [&outcome](const std::string& line) { outcome.complaints.push_back(line); };
+  running_display_ = &display;
+  const RunEnd end = run_assembled(parts);
   running_display_ = nullptr;
+
+  outcome.exit_status = end.status;
+  outcome.keys_ran_out = end.keys_ran_out;
+  outcome.screen = end.screen;
+  outcome.border = static_cast<std::uint8_t>(end.console.border);
+  outcome.bells = bell.rings;
+  outcome.cursor = display.cursor;
+  outcome.console = end.console;
+  outcome.overlay_left = display.overlay.has_value();
   return outcome;
 }
 

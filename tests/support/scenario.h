@@ -12,6 +12,7 @@
 #include <string_view>
 #include <vector>
 
+#include "app/run_assembly.h"
 #include "platform/cell_grid.h"
 #include "platform/display.h"
 #include "platform/dos_disk.h"
@@ -27,8 +28,9 @@ enum class DriveKind { writable, read_only, no_diskette };
 
 // What one run of the program left behind.
 struct Outcome {
-  int exit_status = -1;       // run_setup's result; -1 when the keys ran out
+  int exit_status = -1;       // the program's exit status
   bool keys_ran_out = false;  // the program waited for a key the script did not hold
+  std::vector<std::string> complaints;  // the lines the program said on standard error
   CellGrid screen;            // the console's cells at the end (or at the wait that found no key)
   std::uint8_t border = 0;    // border colour then in force
   int bells = 0;              // beeps during the run
@@ -68,6 +70,10 @@ class Machine {
   void set_current_drive(char letter) { current_drive_ = letter; }
   // Later runs write an install log to file, as --log does.
   void log_to(std::filesystem::path file) { log_file_ = std::move(file); }
+  // Later runs write their keys (--record) and final screen (--screen-out)
+  // there; an empty path: none.
+  void record_to(std::filesystem::path file) { record_file_ = std::move(file); }
+  void screen_out_to(std::filesystem::path file) { screen_out_file_ = std::move(file); }
 
   // path is relative to the drive's root, "/" between parts ("GAMES/VORLA.EXE").
   void put_file(char drive, const std::string& path, std::string_view bytes);
@@ -79,11 +85,12 @@ class Machine {
   std::filesystem::path folder(char drive) const;
   std::filesystem::path root() const;
 
-  // Runs the program from start to end with the keys of a response-file text.
+  // Runs the program from start to end with the keys of a response-file
+  // text, put together as the program puts itself together.
   Outcome run(std::string_view keys);
   // The same with a disk of the caller's in front of the drives: in_front gets
   // the machine's disk and returns the one the program uses (a FaultyDisk over it).
-  Outcome run(std::string_view keys, const std::function<DosDisk&(DosDisk&)>& in_front);
+  Outcome run(std::string_view keys, const DiskInFront& in_front);
   // During run: the display of the run, as a disk in front may look at it.
   const MemoryDisplay* running_display() const { return running_display_; }
 
@@ -93,6 +100,8 @@ class Machine {
   std::map<char, DriveKind> kinds_;
   char current_drive_ = 'A';
   std::filesystem::path log_file_;  // empty: no log
+  std::filesystem::path record_file_;
+  std::filesystem::path screen_out_file_;
   const MemoryDisplay* running_display_ = nullptr;
 };
 
