@@ -39,11 +39,10 @@ void AnswersKeyboard::asking(Question q) {
   }
   // Asked again straight after the file's answer without taking it: refused.
   const bool refused = current_ == q && answered_ != nullptr && !taken_since_asked_;
-  const bool asked_before = std::find(asked_.begin(), asked_.end(), q) != asked_.end();
+  const bool asked_before = was_taken(q);
   current_ = q;
   text_noted_ = false;
   taken_since_asked_ = false;
-  asked_.push_back(q);
   if (refused) {
     refuse(*answered_);
     answered_ = nullptr;
@@ -59,6 +58,10 @@ void AnswersKeyboard::asking(Question q) {
     return;
   }
   source_ = behind_ != nullptr ? Source::behind : Source::missing;
+}
+
+bool AnswersKeyboard::was_taken(Question q) const {
+  return std::any_of(taken_.begin(), taken_.end(), [q](const TakenAnswer& t) { return t.question == q; });
 }
 
 void AnswersKeyboard::refuse(const Slot& slot) {
@@ -139,7 +142,7 @@ void AnswersKeyboard::flush() {
 
 void AnswersKeyboard::answer_taken(Question q, std::string_view answer) {
   if (behind_ != nullptr) behind_->answer_taken(q, answer);
-  const bool first = std::count(asked_.begin(), asked_.end(), q) <= 1;
+  const bool first = !was_taken(q);
   // A question taken twice without being asked again keeps its first answer.
   if (q == current_ && taken_since_asked_) return;
   taken_since_asked_ = q == current_ || taken_since_asked_;

@@ -58,6 +58,8 @@ class AnswersKeyboard final : public Keyboard {
   };
 
   Slot* slot_of(Question q);
+  // An answer to q was taken before: asked now, it is asked again.
+  bool was_taken(Question q) const;
   void note_question_text();
   Key fail();
   Key from_behind();
@@ -78,5 +80,4 @@ class AnswersKeyboard final : public Keyboard {
   std::string text_;                      // its words
   Slot* answered_ = nullptr;              // the slot whose keys answer it
   bool taken_since_asked_ = false;        // the dialogue took an answer to it
-  std::vector<Question> asked_;           // every named question asked so far
 };

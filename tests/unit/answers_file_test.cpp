@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <iterator>
 #include <string>
 
 #include "host/answers/read_answers_file.h"
@@ -137,6 +139,28 @@ TEST(ReadAnswersFile, AFileThatCannotBeReadIsRefusedWithItsName) {
   const AnswersFileRead good = read_answers_file(folder.str() + "/good.answers");
   EXPECT_EQ(good.error, "");
   ASSERT_EQ(good.answers.size(), 1u);
+}
+
+}  // namespace
+
+namespace {
+
+std::string source_text(const std::string& relative) {
+  std::ifstream in(std::string(VEZOVODA_SOURCE_DIR) + "/" + relative, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+TEST(AnswersFile, TheManPageAndHelpNameEveryQuestionAndTheExampleIsGood) {
+  const std::string man = source_text("man/vezovoda.1");
+  const std::size_t section = man.find(".SH ANSWERS");
+  ASSERT_NE(section, std::string::npos);
+  const std::string answers = man.substr(section, man.find(".SH ", section + 1) - section);
+  for (Question q : kNamedQuestions) {
+    EXPECT_NE(answers.find(std::string(question_name(q))), std::string::npos) << question_name(q);
+  }
+  const AnswersFile example = parse_answers_file(source_text("examples/new-install-c.answers"));
+  EXPECT_FALSE(example.error) << example.error->message;
+  EXPECT_EQ(example.answers.size(), 9u);
 }
 
 }  // namespace
