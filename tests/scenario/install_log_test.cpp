@@ -24,7 +24,6 @@ namespace {
 
 using scenario::Machine;
 using scenario::Outcome;
-using scenario::RecordFields;
 namespace fs = std::filesystem;
 
 const std::string kColours = "15{Enter}1{Enter}1{Enter}14{Enter}y";
@@ -34,7 +33,7 @@ struct InstallLogRun : ::testing::Test {
   files_test::ScratchFolder logs;
   fs::path log_file = logs.path() / "install.log";
 
-  RecordFields master;
+  ConfigRecord master = scenario::master_record();
 
   void SetUp() override {
     master.carried_number = -5;
@@ -119,7 +118,7 @@ std::vector<std::string> joined(std::vector<std::vector<std::string>> parts) {
 TEST_F(InstallLogRun, ANewInstallationOnC) {
   const Outcome out = machine.run("y{Enter}n{Enter}c{Enter}" + kColours);
   ASSERT_EQ(out.exit_status, 0);
-  RecordFields installed = master;
+  ConfigRecord installed = master;
   installed.state_letter = "C";
   installed.monitor_answer = "Y";
   installed.fg_color = 15;
@@ -183,7 +182,7 @@ TEST_F(InstallLogRun, ANewInstallationOnC) {
 }
 
 TEST_F(InstallLogRun, AnUpgradeInPlaceReadsTheInstalledFilesAndCopiesNoDataFile) {
-  RecordFields installed;
+  ConfigRecord installed = scenario::master_record();
   installed.state_letter = "C";
   installed.carried_number = 77;
   installed.carried_text = "";
@@ -279,12 +278,16 @@ TEST_F(InstallLogRun, AHostRefusalInAWholeRunGivesTheHostsReason) {
   EXPECT_EQ(out.exit_status, 4);
   EXPECT_FALSE(fs::exists(machine.folder('C') / "VORLA.EXE"));
   const std::vector<std::string> lines = log_lines();
-  const auto close = std::find_if(lines.begin(), lines.end(), [](const std::string& l) {
-    return l.starts_with("close name=C:\\VORLA.EXE path={C}/VORLA.EXE mode=output");
+  // The refusal comes where the bytes met the limit: at a piece the host
+  // copied itself, or at the close that wrote the last batched bytes.
+  const auto refused = std::find_if(lines.begin(), lines.end(), [](const std::string& l) {
+    return (l.starts_with("write name=C:\\VORLA.EXE path={C}/VORLA.EXE") ||
+            l.starts_with("close name=C:\\VORLA.EXE path={C}/VORLA.EXE mode=output")) &&
+           l.find(" error=") != std::string::npos;
   });
-  ASSERT_NE(close, lines.end());
-  EXPECT_NE(close->find(" error=disk_full reason="), std::string::npos) << *close;
-  EXPECT_NE(close->find("VORLA.EXE: File too large"), std::string::npos) << *close;
+  ASSERT_NE(refused, lines.end());
+  EXPECT_NE(refused->find(" error=disk_full reason="), std::string::npos) << *refused;
+  EXPECT_NE(refused->find("VORLA.EXE: File too large"), std::string::npos) << *refused;
 }
 
 // A run ended by a signal in the middle of a copy: the log tells what was

@@ -16,7 +16,7 @@
 #include "host/memory/memory_clock.h"
 #include "runtime/runtime.h"
 #include "screen/framed_screen.h"
-#include "setup/run_setup.h"
+#include "setup/dialogue.h"
 #include "setup/stages.h"
 #include "support/scratch_folder.h"
 #include "support/test_runtime.h"
@@ -34,7 +34,11 @@ void feed_or_throw(test_support::TestRuntime& platform, std::string_view keys) {
 
 }  // namespace
 
-std::string record_bytes(const RecordFields& f) {
+ConfigRecord master_record() { return ConfigRecord{"N", "N", 0, 0, 7, 0, 0, 15, ""}; }
+
+// Written out here, not by the program's writer, so that a fault of that
+// writer cannot hide in the expected bytes.
+std::string record_bytes(const ConfigRecord& f) {
   std::string out;
   auto line = [&out](const std::string& text) { out += text + "\r\n"; };
   line(f.state_letter);
@@ -147,7 +151,7 @@ Outcome Machine::run(std::string_view keys, const DiskInFront& in_front) {
   return outcome;
 }
 
-void put_master_copy(Machine& machine, const RecordFields& fields) {
+void put_master_copy(Machine& machine, const ConfigRecord& fields) {
   machine.put_file('A', "VEZOVODA.DAT", record_bytes(fields), 1'000'000'000);
   machine.put_file('A', "VORLA.EXE", "MZ vorla program", 1'000'000'100);
   machine.put_file('A', "PURNO.DAT", "purno data\r\n", 1'000'000'200);
@@ -177,12 +181,12 @@ StageBench::StageBench(std::string_view keys, std::int16_t display_type)
   (void)prepare_startup_screen(state, rt());
   // As the master configuration load leaves it, with the master record's
   // accent 15.
-  state.fg_color = state.scheme_text_color;
-  state.bg_color = state.scheme_background;
-  state.border_color = state.scheme_background;
-  state.accent_color = 15;
-  draw_framed_screen(state, rt());
-  state.monitor_answer = Text(1, display_type == 1 ? 'Y' : 'N');
+  state.record.fg_color = state.scheme_text_color;
+  state.record.bg_color = state.scheme_background;
+  state.record.border_color = state.scheme_background;
+  state.record.accent_color = 15;
+  draw_framed_screen(frame_colors(state), rt());
+  state.record.monitor_answer = Text(1, display_type == 1 ? 'Y' : 'N');
 }
 
 StageBench::~StageBench() = default;

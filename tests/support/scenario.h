@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "app/run_assembly.h"
+#include "files/config_record.h"
 #include "platform/cell_grid.h"
 #include "platform/display.h"
 #include "platform/dos_disk.h"
@@ -39,21 +40,12 @@ struct Outcome {
   bool overlay_left = false;  // an overlay still stood over the cells at the end
 };
 
-// The nine fields of a VEZOVODA.DAT, as lines of the file.
-struct RecordFields {
-  std::string state_letter = "N";
-  std::string monitor_answer = "N";
-  std::int16_t reset_number = 0;
-  std::int16_t carried_number = 0;
-  std::int16_t fg_color = 7;
-  std::int16_t bg_color = 0;
-  std::int16_t border_color = 0;
-  std::int16_t accent_color = 15;
-  std::string carried_text;
-};
+// A master copy's record: state "N", no colour flag, 7 on 0 with border 0,
+// accent 15, nothing carried.
+ConfigRecord master_record();
 
 // The bytes of a configuration record file: nine lines, CR LF each.
-std::string record_bytes(const RecordFields& fields);
+std::string record_bytes(const ConfigRecord& fields);
 
 // A set of drives, each a fresh host folder removed with the machine; the
 // drive folders stand together in a root folder that holds nothing else.
@@ -114,7 +106,7 @@ class Machine {
 
 // A drive A holding a master copy: VEZOVODA.DAT with these fields (and the
 // application's three other files, small placeholders).
-void put_master_copy(Machine& machine, const RecordFields& fields = {});
+void put_master_copy(Machine& machine, const ConfigRecord& fields = master_record());
 
 // One stage at a time on the memory platform, with keys from a response-file
 // text and a SetupState as the master configuration load leaves it: the
