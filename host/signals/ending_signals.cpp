@@ -20,6 +20,7 @@ constexpr int kEndingSignals[] = {SIGTERM, SIGINT, SIGHUP};
 int g_pipe[2] = {-1, -1};
 // Set by the program while the handlers are installed, so an atomic.
 std::atomic<void (*)()> g_last_resort{nullptr};
+std::atomic<void (*)()> g_first_action{nullptr};
 static_assert(std::atomic<void (*)()>::is_always_lock_free, "the signal handler reads it");
 struct sigaction g_previous[std::size(kEndingSignals)];
 std::atomic<void (*)(int)> g_last_line{nullptr};
@@ -49,6 +50,7 @@ void on_ending_signal(int number) {
     errno = saved;
     return;
   }
+  if (void (*act)() = g_first_action.load(); act != nullptr) act();
   if (g_pipe[1] >= 0) {
     const char c = 's';
     [[maybe_unused]] ssize_t n = write(g_pipe[1], &c, 1);
@@ -110,6 +112,8 @@ void remove_remembered_files() {
     if (slot.state.load() == 2) unlinkat(slot.folder_fd, slot.name, 0);
   }
 }
+
+void set_ending_first_action(void (*act)()) { g_first_action.store(act); }
 
 int ending_signal_fd() { return g_pipe[0]; }
 

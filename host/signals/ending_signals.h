@@ -31,6 +31,9 @@ int remember_file_to_remove(int folder_fd, const char* name);
 void forget_file_to_remove(int slot);
 // Removes every remembered file; async-signal-safe.
 void remove_remembered_files();
+// What the first ending signal runs as it is noted (a bound on how long the
+// end may wait for the terminal); async-signal-safe calls only. Null: nothing.
+void set_ending_first_action(void (*act)());
 // Readable once an ending signal is noted, for a poll that waits; -1 while
 // no scope is installed.
 int ending_signal_fd();

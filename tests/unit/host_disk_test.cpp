@@ -44,11 +44,11 @@ DosError read_all(DosDisk& disk, std::string_view name, std::string& out) {
   return disk.close(h);
 }
 
-DosError write_file(DosDisk& disk, std::string_view name, std::string_view contents) {
+DosResult write_file(DosDisk& disk, std::string_view name, std::string_view contents) {
   DosHandle h = -1;
-  if (const DosError e = disk.create(name, h); e != DosError::none) return e;
+  if (DosResult e = disk.create(name, h); !e.ok()) return e;
   std::size_t n = 0;
-  if (const DosError e = disk.write(h, bytes_of(contents), n); e != DosError::none) {
+  if (DosResult e = disk.write(h, bytes_of(contents), n); !e.ok()) {
     disk.discard(h);
     return e;
   }
@@ -338,8 +338,9 @@ TEST_F(HostDiskTest, AWritableFileInAFolderTheUserCannotWriteIsNotReplaced) {
   const int status = as_other_user([&] {
     HostDisk d({DriveMount{'A', a.str()}}, 'A');
     DosHandle h = -1;
-    if (d.create("A:\\MINE.DAT", h) != DosError::access_denied) return 1;
-    return d.failure_reason() == want ? 0 : 2;
+    const DosResult r = d.create("A:\\MINE.DAT", h);
+    if (r.error != DosError::access_denied) return 1;
+    return r.reason == want ? 0 : 2;
   });
   EXPECT_EQ(status, 0) << "1: not refused; 2: not the reason " << want;
   EXPECT_EQ(a.get("MINE.DAT"), "old");
@@ -349,12 +350,15 @@ TEST_F(HostDiskTest, AReasonOnlyForAHostCallThatFailed) {
   a.put("LOCKED.DAT", "keep");
   fs::permissions(a.path() / "LOCKED.DAT", fs::perms::owner_read);
   DosHandle h = -1;
-  ASSERT_EQ(disk.create("A:\\NODIR\\NEW.DAT", h), DosError::path_not_found);
-  EXPECT_EQ(disk.failure_reason(), "") << "a name that leads nowhere is no host failure";
-  ASSERT_EQ(disk.create("A:\\LOCKED.DAT", h), DosError::access_denied);
-  EXPECT_EQ(disk.failure_reason(), "") << "DOS's own rule for a read-only file";
-  ASSERT_EQ(write_file(disk, "A:\\NEW.DAT", "x"), DosError::none);
-  EXPECT_EQ(disk.failure_reason(), "");
+  DosResult r = disk.create("A:\\NODIR\\NEW.DAT", h);
+  ASSERT_EQ(r.error, DosError::path_not_found);
+  EXPECT_EQ(r.reason, "") << "a name that leads nowhere is no host failure";
+  r = disk.create("A:\\LOCKED.DAT", h);
+  ASSERT_EQ(r.error, DosError::access_denied);
+  EXPECT_EQ(r.reason, "") << "DOS's own rule for a read-only file";
+  r = write_file(disk, "A:\\NEW.DAT", "x");
+  ASSERT_EQ(r.error, DosError::none);
+  EXPECT_EQ(r.reason, "");
 }
 
 TEST_F(HostDiskTest, TheSetTimeStandsToTheNanosecondAfterClose) {
