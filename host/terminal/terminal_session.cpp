@@ -86,6 +86,7 @@ void restore_in_handler() {
 }
 
 void on_dying_signal(int signal_number) {
+  remove_remembered_files();
   restore_in_handler();
   // SA_RESETHAND has put the default back: the signal, delivered again once
   // this returns, ends the process as it would have.
