@@ -251,6 +251,65 @@ TEST_F(TerminalTest, TheNumericKeypadTypesColourNumbersAndEnter) {
   EXPECT_EQ(block.foreground, 2) << "the accent colour typed on the keypad as 1, 2";
 }
 
+TEST_F(TerminalTest, TheKeypadTypesItsKeysUnderTerminalsWhoseEntriesNameThemOtherwise) {
+  // vt100's and PuTTY's entries call the keypad's keys corners and F5-F10.
+  for (const char* term : {"vt100", "putty-256color", "xterm-256color"}) {
+    RunOptions o = machine.options();
+    o.environment = {std::string("TERM=") + term};
+    PtyTerminal t(o);
+    ASSERT_TRUE(t.wait_for_text(kQuestion)) << term << "\n" << t.dump();
+    const std::string finals = "pqrstuvwxynlmjkoX";
+    for (char final : finals) t.type(std::string("\x1bO") + final);
+    EXPECT_EQ(answer(t, 17), "0123456789.,-*+/=") << term << "\n" << t.dump();
+  }
+}
+
+// The cell right after text on the screen; {0, 0} where it is not shown.
+std::pair<int, int> after_text(const PtyTerminal& t, const std::string& text) {
+  const int length = static_cast<int>(std::count_if(text.begin(), text.end(), [](char c) { return (c & 0xC0) != 0x80; }));
+  for (int row = 1; row <= t.rows(); ++row) {
+    for (int column = 1; column + length - 1 <= t.columns(); ++column) {
+      if (t.text_at(row, column, length) == text) return {row, column + length};
+    }
+  }
+  return {0, 0};
+}
+
+// Screen readers follow the terminal's cursor even while it is hidden: at a
+// wait for one key it stands right after the question's last character.
+TEST_F(TerminalTest, AtEachOneKeyQuestionTheHiddenCursorStandsRightAfterIt) {
+  struct Case {
+    const char* what;
+    std::vector<std::string> keys;
+    std::string question;  // its last characters
+    bool empty_drive_a = false;
+  };
+  const Case cases[] = {
+      {"the new drive", {"y", "\r", "n", "\r"}, "Which drive is the new zandorimatic to be on (A,B,C,D)...?"},
+      {"an improper new drive", {"y", "\r", "n", "\r", "x"}, "press any key to continue."},
+      {"the existing drive", {"y", "\r", "y", "\r"}, "Which drive is the existing copy of zandorimatic on (B,C,D)...?"},
+      {"an improper existing drive", {"y", "\r", "y", "\r", "x"}, "press any key to continue."},
+      {"the open-error screen", {"y", "\r", "y", "\r", "c", "VORLA", "\r"}, "Press return to try again or Q to quit"},
+      {"the colours' confirmation", {"y", "\r", "n", "\r", "c", "\r", "2\r", "4\r", "3\r", "12\r"},
+       "Are the selected colors okay?.....(Y/N) \xe2\x96\x88"},
+      {"the master copy not found", {"y", "\r"}, "Press any key to continue.", true},
+  };
+  for (const Case& c : cases) {
+    files_test::ScratchFolder empty;
+    RunOptions o = machine.options();
+    if (c.empty_drive_a) o.arguments = {"--drive", "A=" + empty.str(), "--drive", "C=" + machine.c.str()};
+    PtyTerminal t(o);
+    for (const std::string& k : c.keys) t.type(k);
+    ASSERT_TRUE(t.wait_for_text(c.question)) << c.what << "\n" << t.dump();
+    ASSERT_TRUE(t.wait_for_key_wait()) << c.what;
+    const auto [row, column] = after_text(t, c.question);
+    const e2e::CursorState cursor = t.cursor();
+    EXPECT_FALSE(cursor.visible) << c.what;
+    EXPECT_EQ(cursor.row, row) << c.what << "\n" << t.dump();
+    EXPECT_EQ(cursor.column, column) << c.what << "\n" << t.dump();
+  }
+}
+
 TEST_F(TerminalTest, KeysTypedBeforeTheProgramStartedAnswerItsQuestions) {
   // The program asks the terminal about itself at the start: the keys
   // typed ahead are read along with the replies and are not lost.
