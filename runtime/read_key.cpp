@@ -52,3 +52,9 @@ Key wait_key(Console& console) {
   present(console);
   return console.keyboard.wait();
 }
+
+Key take_key(Console& console) {
+  present(console);
+  if (std::optional<Key> waiting = console.keyboard.poll()) return *waiting;
+  return console.keyboard.wait();
+}
