@@ -231,11 +231,13 @@ The VORLA installer on an 80x25 text screen. DOS drives are host folders:
 
   --drive X=DIR       folder DIR (it must exist) is the root of drive X (A-Z);
                       may be repeated
-  --drive X=DIR:ro    the same, write-protected (writes fail as on a protected diskette)
+  --drive X=DIR:ro    the same, write-protected (writes fail as on a
+                      write-protected diskette)
   --drive X=          drive X exists but holds no diskette ("Disk not ready")
-  --current-drive X   the current drive (default A); every drive starts in its root
-  --keys FILE         take the keys from a response file instead of the keyboard
-                      (no terminal needed)
+  --current-drive X   the current drive (default A); every drive starts in
+                      its root
+  --keys FILE         take the keys from a response file instead of the
+                      keyboard (no terminal needed)
   --record FILE       write the keys of this run as a response file for --keys
   --screen-out FILE   write the final screen to FILE when the program ends
   --log FILE          write an install log to FILE (created or emptied; - for
@@ -274,8 +276,17 @@ the nine fields), error (number, message, where), end (status). Values
 with blanks or quotes are quoted. A log that cannot be opened is refused
 with status 2 before anything is read or written.
 
+Output files (--log, --record, --screen-out) may not lie inside a drive's
+folder: such an option is refused before anything is read or written.
+
 Exit status:
-)" + exit_status_help();
+)" + exit_status_help() +
+         "\nReport bugs to: " VEZOVODA_BUG_ADDRESS "\n";
 }
 
-std::string version_text() { return std::string("vezovoda ") + VEZOVODA_VERSION + "\n"; }
+std::string version_text() {
+  return std::string("vezovoda ") + VEZOVODA_VERSION +
+         "\n"
+         "Copyright 2026 The vezovoda authors.\n"
+         "All rights reserved: no licence to copy, modify or distribute it is granted.\n";
+}

@@ -31,7 +31,8 @@ ParsedOptions parse_host_options(int argc, char* argv[]);
 std::string missing_folder_error(const DriveMount& mount);
 
 // The --help text: the usage, every option, the drive mapping with an
-// example, the response-file and screen-dump forms, the exit statuses.
+// example, the response-file and screen-dump forms, the exit statuses and
+// where to report bugs; every line under 80 columns.
 std::string help_text();
-// The --version line.
+// The --version lines: the version, the copyright and the licence.
 std::string version_text();

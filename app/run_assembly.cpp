@@ -3,6 +3,7 @@
 #include "app/run_assembly.h"
 
 #include <cstdio>
+#include <cstring>
 #include <memory>
 #include <utility>
 
@@ -11,10 +12,12 @@
 #include "app/screen_dump.h"
 #include "host/drives/host_disk.h"
 #include "host/drives/host_folder.h"
+#include "host/files/inside_folder.h"
 #include "host/files/whole_file.h"
 #include "host/keys/response_file.h"
 #include "host/log/install_log.h"
 #include "host/signals/ending_signals.h"
+#include "host/text/shown_text.h"
 #include "runtime/exit_status.h"
 #include "setup/run_setup.h"
 
@@ -49,7 +52,30 @@ struct Run {
   const RunParts& parts;
   Complaints complain;
   RunEnd end;
+  bool outputs_failed = false;  // an end's file (--record, --screen-out) was not written
 };
+
+// The options that name a file the run writes, for the checks before it starts.
+struct OutputFileOption {
+  const char* option;
+  const std::string* file;
+};
+std::vector<OutputFileOption> output_file_options(const HostOptions& o) {
+  return {{"--log", &o.log_file}, {"--record", &o.record_file}, {"--screen-out", &o.screen_out_file}};
+}
+
+// Why an output file may not be written where it is: a file of a drive
+// would be destroyed. Empty when it may.
+std::string output_file_problem(const std::string& file, const std::vector<DriveMount>& drives) {
+  if (file == "-") return {};
+  for (const DriveMount& d : drives) {
+    if (!d.no_diskette && lands_inside(file, d.folder)) {
+      return std::string("lies inside drive ") + d.letter + "'s folder (" + d.folder +
+             "); give a file outside the drives";
+    }
+  }
+  return {};
+}
 
 // A mistyped --drive folder would only show later as a drive without files,
 // a wrong --record or --screen-out name only after the whole run.
@@ -57,6 +83,15 @@ bool host_files_usable(const HostOptions& options, Complaints& complain) {
   for (const DriveMount& d : options.drives) {
     if (!d.no_diskette && !is_host_folder(d.folder)) {
       complain(missing_folder_error(d));
+      return false;
+    }
+  }
+  // A file of a drive named as an output would be destroyed, the log's even
+  // before the run reads it.
+  for (const auto& [option, file] : output_file_options(options)) {
+    if (file->empty()) continue;
+    if (const std::string problem = output_file_problem(*file, options.drives); !problem.empty()) {
+      complain(std::string(option) + " " + *file + ": " + problem);
       return false;
     }
   }
@@ -76,15 +111,17 @@ bool host_files_usable(const HostOptions& options, Complaints& complain) {
 bool write_outputs(Run& run, const Console& console, const RecordingKeyboard* recorder) {
   const HostOptions& options = run.parts.options;
   bool ok = true;
-  if (recorder != nullptr && !write_whole_file(options.record_file, write_response_file(recorder->keys()))) {
-    run.complain("--record " + options.record_file + ": cannot write the file");
+  std::string reason;
+  if (recorder != nullptr &&
+      !write_whole_file(options.record_file, write_response_file(recorder->keys()), &reason)) {
+    run.complain("--record " + options.record_file + ": cannot write the file (" + reason + ")");
     ok = false;
   }
   if (!options.screen_out_file.empty()) {
     const ConsoleState& s = console.state;
     const std::string dump = screen_dump_text(console.grid, static_cast<std::uint8_t>(s.border), s.row, s.column);
-    if (!write_whole_file(options.screen_out_file, dump)) {
-      run.complain("--screen-out " + options.screen_out_file + ": cannot write the file");
+    if (!write_whole_file(options.screen_out_file, dump, &reason)) {
+      run.complain("--screen-out " + options.screen_out_file + ": cannot write the file (" + reason + ")");
       ok = false;
     }
   }
@@ -114,26 +151,33 @@ int run_dialogue(Run& run, InstallLog* install_log) {
 
   HostDisk host_disk(parts.options.drives, parts.options.current_drive);
   DosDisk& front = parts.disk_in_front ? parts.disk_in_front(host_disk) : host_disk;
-  DiskChain disks(host_disk, front, install_log);
+  DiskChain disks(front, install_log);
   Runtime rt{Console{frontend->display(), *keyboard, frontend->bell(), {}, {}, {}}, ChannelTable{disks.disk()},
              ErrorTrap{}, frontend->clock(), log};
   disks.show_before_calls(rt.console);
   run.end.dialogue_ran = true;
   int status = 0;
   std::string closed;
+  std::string busy;
   try {
     status = run_setup(rt);
   } catch (const KeyboardClosed& e) {
     status = kExitKeysRanOut;
     run.end.keys_ran_out = true;
     closed = e.what();
+  } catch (const DriveInUse& e) {
+    // Another installation writes a drive of this one: stopped before its
+    // first write, as a run refused at the start is.
+    status = kExitBadOptions;
+    busy = e.message();
   }
   run.end.screen = rt.console.grid;
   run.end.console = rt.console.state;
   frontend->release();  // the terminal is the shell's again before anything more is said
   if (install_log != nullptr) install_log->release();
   if (run.end.keys_ran_out) run.complain("no more keys: " + closed);
-  if (!write_outputs(run, rt.console, recorder.get()) && status == 0) status = kExitBadOptions;
+  if (!busy.empty()) run.complain(busy);
+  if (!write_outputs(run, rt.console, recorder.get())) run.outputs_failed = true;
   return status;
 }
 
@@ -192,26 +236,42 @@ std::unique_ptr<InstallLog> open_log(Run& run) {
 // anything is read or written when it cannot be opened; an end line on
 // every return.
 int run_logged(Run& run) {
-  if (run.parts.options.log_file.empty()) return run_dialogue(run, nullptr);
+  if (run.parts.options.log_file.empty()) {
+    const int status = run_dialogue(run, nullptr);
+    return run.outputs_failed ? kExitOutputFailed : status;
+  }
   std::unique_ptr<InstallLog> log = open_log(run);
   if (!log) return kExitBadOptions;
   // Lines to the terminal would land in the middle of the dialogue's screen.
   if (run.parts.frontend.on_terminal && log->writes_to_dialogue_terminal()) log->hold();
   log_start(*log, run.parts.options, run.parts.frontend.input);
-  int status = run_dialogue(run, log.get());
+  const int run_status = run_dialogue(run, log.get());
+  // The log's own failure is said before its end line, which may still fit.
+  const auto log_failure = [&] {
+    run.complain("--log " + run.parts.options.log_file + ": the log could not be written in full (" +
+                 std::strerror(log->write_error()) + ")");
+  };
+  const bool log_failed = !log->all_written();
+  if (log_failed) log_failure();
+  const int status = run.outputs_failed || log_failed ? kExitOutputFailed : run_status;
   std::vector<LogField> fields{number_field("status", status)};
+  if (status != run_status) fields.push_back(number_field("run_status", run_status));
   if (!run.complain.lines.empty()) fields.push_back(LogField{"message", run.complain.joined(), LogText::host});
   log->record("end", fields);
-  if (!log->all_written()) {
-    run.complain("--log " + run.parts.options.log_file + ": the log could not be written in full");
-    if (status == 0) status = kExitBadOptions;
+  if (!log_failed && !log->all_written()) {
+    log_failure();
+    return kExitOutputFailed;
   }
   return status;
 }
 
 }  // namespace
 
-void say_on_stderr(const std::string& line) { std::fprintf(stderr, "vezovoda: %s\n", line.c_str()); }
+// Outside text in the line (names, values) has its control characters
+// written out; the log is told the line as it is (logfmt escapes it there).
+void say_on_stderr(const std::string& line) {
+  std::fprintf(stderr, "vezovoda: %s\n", shown_text(line).c_str());
+}
 
 RunEnd run_assembled(const RunParts& parts) {
   Run run{parts, Complaints(parts.say), {}};

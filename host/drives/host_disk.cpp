@@ -78,6 +78,10 @@ std::optional<FileOwner> owner_of(int fd) {
   return FileOwner{st.st_uid, st.st_gid};
 }
 
+DosResult failed(std::string_view call, const std::string& path, int host_errno) {
+  return host_failure(call, path, host_errno);
+}
+
 char upper_letter(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
 
 }  // namespace
@@ -104,12 +108,6 @@ std::string HostDisk::host_path(std::string_view full_name) const {
   return r.path();
 }
 
-const std::string& HostDisk::failure_reason() const { return failure_reason_; }
-
-DosError HostDisk::failed(std::string_view call, const std::string& path, int host_errno) {
-  failure_reason_ = std::string(call) + " " + path + ": " + std::strerror(host_errno);
-  return dos_error_of(host_errno);
-}
 
 DosHandle HostDisk::add_handle(OpenFile file) {
   const DosHandle handle = next_handle_++;
@@ -117,8 +115,7 @@ DosHandle HostDisk::add_handle(OpenFile file) {
   return handle;
 }
 
-DosError HostDisk::open_read(std::string_view full_name, DosHandle& handle) {
-  failure_reason_.clear();
+DosResult HostDisk::open_read(std::string_view full_name, DosHandle& handle) {
   HostName r;
   if (const DosError e = resolve_host_name(drives_, full_name, r); e != DosError::none) return e;
   if (race_hook_) race_hook_();
@@ -131,7 +128,8 @@ DosError HostDisk::open_read(std::string_view full_name, DosHandle& handle) {
   HostFd fd;
   int host_error = 0;
   if (const DosError e = open_host_entry(r, O_RDONLY | O_NONBLOCK | O_NOCTTY, fd, host_error); e != DosError::none) {
-    return host_error != 0 ? failed("open", path, host_error) : e;
+    if (host_error != 0) return failed("open", path, host_error);
+    return e;
   }
   struct stat st {};
   if (::fstat(fd.get(), &st) != 0) return failed("stat", path, errno);
@@ -146,8 +144,7 @@ DosError HostDisk::open_read(std::string_view full_name, DosHandle& handle) {
   return DosError::none;
 }
 
-DosError HostDisk::create(std::string_view full_name, DosHandle& handle) {
-  failure_reason_.clear();
+DosResult HostDisk::create(std::string_view full_name, DosHandle& handle) {
   HostName r;
   if (const DosError e = resolve_host_name(drives_, full_name, r); e != DosError::none) return e;
   if (race_hook_) race_hook_();
@@ -189,6 +186,8 @@ DosError HostDisk::create(std::string_view full_name, DosHandle& handle) {
   // with the set-group-id bit gives the group to everyone's new files.
   if (!owner && ::geteuid() == 0) owner = owner_of(r.trail.fd());
   if (r.drive->mount.read_only) return DosError::write_protected;
+  // From the first write on, no other installation writes these drives.
+  if (!locks_.taken()) locks_.take(drives_, lock_wait_ms_);
 
   OpenFile file;
   file.created = true;
@@ -201,7 +200,7 @@ DosError HostDisk::create(std::string_view full_name, DosHandle& handle) {
   file.temp_stem = "." + r.leaf + ".~vz" + std::to_string(::getpid());
   file.fd = unnamed_files_ ? open_unnamed(file.folder.get(), mode) : -1;
   if (file.fd < 0) {
-    if (const DosError e = open_named_temp(file, mode); e != DosError::none) return e;
+    if (DosResult e = open_named_temp(file, mode); !e.ok()) return e;
   }
   if (owner && ::fchown(file.fd, owner->uid, owner->gid) != 0) {
     // Refused (a user who may not give a file away): the file stays the
@@ -214,7 +213,7 @@ DosError HostDisk::create(std::string_view full_name, DosHandle& handle) {
   return DosError::none;
 }
 
-DosError HostDisk::open_named_temp(OpenFile& file, unsigned mode) {
+DosResult HostDisk::open_named_temp(OpenFile& file, unsigned mode) {
   for (int attempt = 0; attempt < 1000; ++attempt) {
     const std::string temp = file.temp_stem + "-" + std::to_string(temp_counter_++);
     const int fd = ::openat(file.folder.get(), temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOCTTY,
@@ -230,7 +229,7 @@ DosError HostDisk::open_named_temp(OpenFile& file, unsigned mode) {
   return DosError::access_denied;
 }
 
-DosError HostDisk::name_unnamed(OpenFile& file) {
+DosResult HostDisk::name_unnamed(OpenFile& file) {
   const std::string self = proc_fd_path(file.fd);
   for (int attempt = 0; attempt < 1000; ++attempt) {
     const std::string temp = file.temp_stem + "-" + std::to_string(temp_counter_++);
@@ -246,8 +245,7 @@ DosError HostDisk::name_unnamed(OpenFile& file) {
   return DosError::access_denied;
 }
 
-DosError HostDisk::read(DosHandle handle, std::span<std::uint8_t> buffer, std::size_t& count) {
-  failure_reason_.clear();
+DosResult HostDisk::read(DosHandle handle, std::span<std::uint8_t> buffer, std::size_t& count) {
   count = 0;
   const auto it = open_files_.find(handle);
   if (it == open_files_.end()) return DosError::invalid_handle;
@@ -276,7 +274,7 @@ DosError HostDisk::read(DosHandle handle, std::span<std::uint8_t> buffer, std::s
   return DosError::none;
 }
 
-DosError HostDisk::flush_batch(OpenFile& file) {
+DosResult HostDisk::flush_batch(OpenFile& file) {
   const int error = write_all(file.fd, file.batch.data(), file.batch_count);
   if (error == 0 && file.batch_count > 0) {
     // Start writing these bytes to the device now, without waiting, so that
@@ -287,12 +285,12 @@ DosError HostDisk::flush_batch(OpenFile& file) {
     file.written += file.batch_count;
   }
   file.batch_count = 0;
-  return error == 0 ? DosError::none : failed("write", file.target_path, error);
+  if (error != 0) return failed("write", file.target_path, error);
+  return DosError::none;
 }
 
-DosError HostDisk::write(DosHandle handle, std::span<const std::uint8_t> bytes,
+DosResult HostDisk::write(DosHandle handle, std::span<const std::uint8_t> bytes,
                          std::size_t& count) {
-  failure_reason_.clear();
   count = 0;
   const auto it = open_files_.find(handle);
   if (it == open_files_.end()) return DosError::invalid_handle;
@@ -308,15 +306,14 @@ DosError HostDisk::write(DosHandle handle, std::span<const std::uint8_t> bytes,
     // A failure of bytes batched by earlier calls shows here; the file is
     // then dropped at close or discard, so no caller ever keeps half of it.
     if (file.batch_count == kBatchSize) {
-      if (const DosError e = flush_batch(file); e != DosError::none) return e;
+      if (DosResult e = flush_batch(file); !e.ok()) return e;
     }
   }
   count = done;
   return DosError::none;
 }
 
-DosError HostDisk::get_time(DosHandle handle, DosFileTime& time) {
-  failure_reason_.clear();
+DosResult HostDisk::get_time(DosHandle handle, DosFileTime& time) {
   const auto it = open_files_.find(handle);
   if (it == open_files_.end()) return DosError::invalid_handle;
   struct stat st {};
@@ -326,7 +323,7 @@ DosError HostDisk::get_time(DosHandle handle, DosFileTime& time) {
   return DosError::none;
 }
 
-DosError HostDisk::get_size(DosHandle handle, std::uint64_t& size) {
+DosResult HostDisk::get_size(DosHandle handle, std::uint64_t& size) {
   size = 0;
   const auto it = open_files_.find(handle);
   if (it == open_files_.end()) return DosError::invalid_handle;
@@ -336,8 +333,7 @@ DosError HostDisk::get_size(DosHandle handle, std::uint64_t& size) {
   return DosError::none;
 }
 
-DosError HostDisk::set_time(DosHandle handle, const DosFileTime& time) {
-  failure_reason_.clear();
+DosResult HostDisk::set_time(DosHandle handle, const DosFileTime& time) {
   const auto it = open_files_.find(handle);
   if (it == open_files_.end()) return DosError::invalid_handle;
   if (time.nanoseconds < 0 || time.nanoseconds > 999'999'999) return DosError::access_denied;
@@ -346,14 +342,13 @@ DosError HostDisk::set_time(DosHandle handle, const DosFileTime& time) {
   return DosError::none;
 }
 
-DosError HostDisk::close(DosHandle handle) {
-  failure_reason_.clear();
+DosResult HostDisk::close(DosHandle handle) {
   const auto it = open_files_.find(handle);
   if (it == open_files_.end()) return DosError::invalid_handle;
   OpenFile file = std::move(it->second);
   open_files_.erase(it);
 
-  auto apply_time = [&]() -> DosError {
+  auto apply_time = [&]() -> DosResult {
     if (!file.has_pending_time) return DosError::none;
     const timespec times[2] = {
         {0, UTIME_OMIT},  // the access time is not the file's business
@@ -363,11 +358,11 @@ DosError HostDisk::close(DosHandle handle) {
   };
 
   if (!file.created) {
-    const DosError e = apply_time();
+    DosResult e = apply_time();
     ::close(file.fd);
     return e;
   }
-  DosError e = flush_batch(file);
+  DosResult e = flush_batch(file);
   if (e == DosError::none) e = apply_time();
   // The bytes and the time reach the disk before the name does.
   if (e == DosError::none && ::fsync(file.fd) != 0) e = failed("fsync", file.target_path, errno);
@@ -386,7 +381,8 @@ DosError HostDisk::close(DosHandle handle) {
   // stand already; a failure here is still reported, since the file might
   // not survive a crash and a copy that is not surely on the disk is none.
   const int error = sync_directory(file.folder.get());
-  return error == 0 ? DosError::none : failed("fsync", file.directory, error);
+  if (error != 0) return failed("fsync", file.directory, error);
+  return DosError::none;
 }
 
 void HostDisk::discard(DosHandle handle) {

@@ -11,9 +11,10 @@
 #include <chrono>
 #include <cstring>
 
-#include "host/text/cp437.h"
-#include "host/log/logfmt.h"
+#include "host/files/write_all.h"
 #include "host/keys/response_file.h"
+#include "host/log/logfmt.h"
+#include "host/text/cp437.h"
 
 namespace {
 
@@ -32,7 +33,7 @@ std::string path_key(const std::string& key) { return key == "name" ? "path" : k
 }  // namespace
 
 std::unique_ptr<InstallLog> InstallLog::open(const std::string& path, std::string& error) {
-  if (path == "-") return std::unique_ptr<InstallLog>(new InstallLog(STDERR_FILENO, false));
+  if (path == "-") return std::unique_ptr<InstallLog>(new InstallLog(STDERR_FILENO, false, false));
   struct stat st {};
   if (::stat(path.c_str(), &st) == 0) {
     if (S_ISDIR(st.st_mode)) {
@@ -59,8 +60,11 @@ std::unique_ptr<InstallLog> InstallLog::open(const std::string& path, std::strin
     }
     return nullptr;
   }
-  ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
-  return std::unique_ptr<InstallLog>(new InstallLog(fd, true));
+  // Left non-blocking: a reader that stops reading holds the run only until
+  // an ending signal (write_all).
+  struct stat opened {};
+  const bool regular = ::fstat(fd, &opened) == 0 && S_ISREG(opened.st_mode);
+  return std::unique_ptr<InstallLog>(new InstallLog(fd, true, regular));
 }
 
 InstallLog::~InstallLog() {
@@ -119,7 +123,13 @@ void InstallLog::release() {
   held_ = false;
   std::string lines;
   lines.swap(held_lines_);
-  write_line(lines);
+  // Line by line, so that a failure loses the fewest.
+  for (std::size_t start = 0; start < lines.size();) {
+    const std::size_t end = lines.find('\n', start);
+    const std::size_t stop = end == std::string::npos ? lines.size() : end + 1;
+    write_line(std::string_view(lines).substr(start, stop - start));
+    start = stop;
+  }
 }
 
 void InstallLog::write_line(std::string_view line) {
@@ -127,16 +137,24 @@ void InstallLog::write_line(std::string_view line) {
     held_lines_ += line;
     return;
   }
+  // Nothing reaches a reader that went away; trying again would only fail again.
+  if (error_ == EPIPE) {
+    all_written_ = false;
+    return;
+  }
   // One write for the line where the host takes it so: a line is never
   // split by another writer, and a killed run keeps every line before it.
-  while (!line.empty()) {
-    const ssize_t n = ::write(fd_, line.data(), line.size());
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) {
-      all_written_ = false;
-      return;
-    }
-    line.remove_prefix(static_cast<std::size_t>(n));
+  const WriteOutcome outcome = write_all(fd_, line);
+  if (outcome.error == 0) {
+    whole_bytes_ += static_cast<off_t>(line.size());
+    return;
+  }
+  all_written_ = false;
+  if (error_ == 0 || outcome.error == EPIPE) error_ = outcome.error;
+  // A line cut short (a full disk) would read as a whole one: the file goes
+  // back to its last whole line, and a shorter line may still fit after it.
+  if (outcome.written > 0 && regular_ && ::ftruncate(fd_, whole_bytes_) == 0) {
+    ::lseek(fd_, whole_bytes_, SEEK_SET);
   }
 }
 

@@ -18,6 +18,7 @@ constexpr int kEndingSignals[] = {SIGTERM, SIGINT, SIGHUP};
 int g_pipe[2] = {-1, -1};
 // Set by the program while the handlers are installed, so an atomic.
 std::atomic<void (*)()> g_last_resort{nullptr};
+std::atomic<void (*)()> g_first_action{nullptr};
 static_assert(std::atomic<void (*)()>::is_always_lock_free, "the signal handler reads it");
 struct sigaction g_previous[std::size(kEndingSignals)];
 
@@ -32,6 +33,7 @@ void on_ending_signal(int number) {
     errno = saved;
     return;
   }
+  if (void (*act)() = g_first_action.load(); act != nullptr) act();
   if (g_pipe[1] >= 0) {
     const char c = 's';
     [[maybe_unused]] ssize_t n = write(g_pipe[1], &c, 1);
@@ -63,6 +65,8 @@ EndingSignalScope::~EndingSignalScope() {
 }
 
 void set_ending_last_resort(void (*restore)()) { g_last_resort.store(restore); }
+
+void set_ending_first_action(void (*act)()) { g_first_action.store(act); }
 
 int ending_signal_fd() { return g_pipe[0]; }
 

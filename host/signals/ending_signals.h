@@ -18,6 +18,9 @@ class EndingSignalScope {
 // What a second signal runs before the process dies; async-signal-safe
 // calls only. Null: nothing.
 void set_ending_last_resort(void (*restore)());
+// What the first ending signal runs as it is noted (a bound on how long the
+// end may wait for the terminal); async-signal-safe calls only. Null: nothing.
+void set_ending_first_action(void (*act)());
 // Readable once an ending signal is noted, for a poll that waits; -1 while
 // no scope is installed.
 int ending_signal_fd();

@@ -44,7 +44,7 @@ struct LiveScreenTest : ::testing::Test {
     o.directory = a.str();
     o.environment = {"VEZOVODA_SLOW_DISK_MS=" + std::to_string(disk_ms)};
     auto t = std::make_unique<PtyTerminal>(o);
-    EXPECT_TRUE(t->wait_for_key_waits(0)) << t->dump();
+    EXPECT_TRUE(t->wait_for_key_wait()) << t->dump();
     for (const char* keys : {"y\r", "n\r", "c", "\r", "2\r", "4\r", "3\r", "12\r"}) {
       for (const char* k = keys; *k != '\0'; ++k) t->type(std::string(1, *k));
     }

@@ -37,10 +37,10 @@ const std::vector<Layer>& layers() {
       {{"host/text"}, {"host/text", kInterfaces}, true},
       {{"host/drives"}, {"host/drives", "host/text", kInterfaces}, true},
       {{"host/keys"}, {"host/keys", "host/text", kInterfaces}, true},
-      {{"host/log"}, {"host/log", "host/keys", "host/text", kInterfaces}, true},
+      {{"host/log"}, {"host/log", "host/keys", "host/text", "host/files", "host/signals", kInterfaces}, true},
       {{"host/signals"}, {"host/signals", kInterfaces}, true},
       {{"host/memory"}, {"host/memory", kInterfaces}, true},
-      {{"host/files"}, {"host/files", kInterfaces}, true},
+      {{"host/files"}, {"host/files", "host/signals", kInterfaces}, true},
       {{"host/terminal"}, {"host/terminal", "host/text", "host/signals", kInterfaces}, true},
       // The top: it reads the command line and the files its options name,
       // builds the platform and starts the dialogue.

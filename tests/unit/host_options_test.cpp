@@ -113,4 +113,33 @@ TEST(HostOptions, HelpExplainsTheDriveMappingWithAnExample) {
   EXPECT_NE(version_text().find("vezovoda "), std::string::npos);
 }
 
+// GNU's rule for --help and --version: every line fits an 80-column
+// terminal, --help says where bugs go, --version gives the copyright and
+// the licence.
+TEST(HostOptions, HelpAndVersionFitEightyColumnsAndSayWhoToAsk) {
+  struct Case {
+    const char* what;
+    std::string text;
+    std::vector<std::string> must_say;
+  };
+  const Case cases[] = {
+      {"--help", help_text(), {"Report bugs to: " VEZOVODA_BUG_ADDRESS "\n"}},
+      {"--version", version_text(), {"vezovoda " VEZOVODA_VERSION "\n", "Copyright 2026 ", "licence"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ASSERT_FALSE(c.text.empty());
+    EXPECT_EQ(c.text.back(), '\n');
+    std::size_t lines = 0;
+    for (std::size_t start = 0; start < c.text.size(); ++lines) {
+      const std::size_t end = c.text.find('\n', start);
+      const std::string line = c.text.substr(start, end - start);
+      EXPECT_LT(line.size(), 80u) << line;
+      start = end + 1;
+    }
+    EXPECT_GT(lines, 2u);
+    for (const std::string& words : c.must_say) EXPECT_NE(c.text.find(words), std::string::npos) << words;
+  }
+}
+
 }  // namespace
