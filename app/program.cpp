@@ -85,6 +85,7 @@ int run(const HostOptions& options, InstallLog* install_log, const DiskInFront& 
 
   if (!options.keys_file.empty()) {
     ResponseFileRead script = read_response_file(options.keys_file);
+    if (script.signal != 0) return kExitSignalBase + script.signal;
     if (!script.error.empty()) {
       complain("--keys " + options.keys_file + ": " + script.error);
       return kExitBadOptions;

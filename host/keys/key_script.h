@@ -46,6 +46,8 @@ class KeyScript {
   std::size_t read(std::size_t at, ScriptStep& step) const;
   std::size_t end() const { return bytes_.size(); }
   bool empty() const { return bytes_.empty(); }
+  // The keys held, in all bursts.
+  std::size_t keys() const { return keys_; }
 
   // The bursts one vector each, for small scripts (tests, checks).
   std::vector<KeyBurst> bursts() const;
@@ -59,5 +61,6 @@ class KeyScript {
   std::size_t last_burst_ = kNone;     // where the last burst or lone key begins
   std::size_t open_burst_ = kNone;     // where the burst being added begins
   std::size_t open_burst_keys_ = 0;    // keys added to it so far
+  std::size_t keys_ = 0;               // keys put, in all
   static constexpr std::size_t kNone = static_cast<std::size_t>(-1);
 };
