@@ -9,6 +9,7 @@
 #include <array>
 #include <charconv>
 #include <cstring>
+#include <span>
 
 #include "host/keys/key_name_index.h"
 #include "host/text/cp437.h"
@@ -57,6 +58,23 @@ std::int64_t characters_in(std::string_view text, std::size_t from, std::size_t 
   return count;
 }
 
+// The well-formed character of two or three bytes at text[at], where every
+// code page 437 glyph lies, decoded in place; nothing for any other bytes
+// (decode_utf8 then takes them, at its own pace). text[at] is not ASCII.
+std::optional<Utf8Char> two_or_three_bytes(std::string_view text, std::size_t at) {
+  const std::uint8_t lead = byte_at(text, at);
+  const std::size_t left = text.size() - at;
+  auto tail = [&](std::size_t i) { return static_cast<char32_t>(byte_at(text, at + i) ^ 0x80); };
+  if ((lead & 0xE0) == 0xC0 && left >= 2 && tail(1) < 0x40) {
+    const char32_t c = (static_cast<char32_t>(lead & 0x1F) << 6) | tail(1);
+    if (c >= 0x80) return Utf8Char{c, 2};
+  } else if ((lead & 0xF0) == 0xE0 && left >= 3 && tail(1) < 0x40 && tail(2) < 0x40) {
+    const char32_t c = (static_cast<char32_t>(lead & 0x0F) << 12) | (tail(1) << 6) | tail(2);
+    if (c >= 0x800 && (c < 0xD800 || c > 0xDFFF)) return Utf8Char{c, 3};
+  }
+  return std::nullopt;
+}
+
 // The bytes of text without a character cut at their end.
 std::string_view whole_characters(std::string_view text) {
   std::size_t start = text.size();
@@ -77,7 +95,10 @@ void ResponseParser::fail(std::int64_t line, std::int64_t column, std::string me
 void ResponseParser::key(Key key) {
   ++keys_;
   if (in_group_) ++group_keys_;
-  if (steps_ == nullptr) return;
+  if (steps_ != nullptr) emit(key);
+}
+
+void ResponseParser::emit(Key key) {
   if (!in_group_ || group_keys_ > 2) {
     steps_->push_back(ScriptStep{StepKind::key, key});
   } else if (group_keys_ == 1) {
@@ -103,29 +124,45 @@ void ResponseParser::group(bool open, std::int64_t at_column) {
   if (group_keys_ >= 2) steps_->push_back(ScriptStep{StepKind::burst_end, {}});
 }
 
-// Printable characters up to the next byte that is not one: the bulk of most
-// files, counted without a look at each key when only checking.
-std::size_t ResponseParser::plain_run(std::string_view text, std::size_t at) {
-  std::size_t end = at;
-  while (end < text.size() && kPlain[byte_at(text, end)]) ++end;
-  const std::size_t count = end - at;
-  column_ += static_cast<std::int64_t>(count);
-  if (steps_ == nullptr) {
-    keys_ += count;
-    if (in_group_) group_keys_ += count;
-  } else {
-    for (std::size_t i = at; i < end; ++i) key(character_key(byte_at(text, i)));
+// Characters, one after another, up to the next byte that is something
+// else (a brace, a line end, a control character) or a character that is
+// refused: the bulk of most files, taken here without a return to the
+// token loop, and printable ones counted without a look at each key when
+// only checking.
+std::size_t ResponseParser::text_run(std::string_view text, std::size_t at, bool last) {
+  const std::span<const std::uint8_t> by_code_point = cp437_codes_by_code_point();
+  const std::size_t size = text.size();
+  for (;;) {
+    std::size_t end = at;
+    while (end < size && kPlain[byte_at(text, end)]) ++end;
+    column_ += static_cast<std::int64_t>(end - at);
+    if (steps_ == nullptr) {
+      keys_ += end - at;
+      if (in_group_) group_keys_ += end - at;
+    } else {
+      for (std::size_t i = at; i < end; ++i) key(character_key(byte_at(text, i)));
+    }
+    at = end;
+    // A character of up to four bytes may be cut by the end of the piece.
+    if (at == size || byte_at(text, at) < 0x80 || (size - at < 4 && !last)) return at;
+    const std::optional<Utf8Char> c = two_or_three_bytes(text, at);
+    const std::uint8_t code = c && c->code_point < by_code_point.size() ? by_code_point[c->code_point] : 0;
+    if (code == 0) return at;  // character() takes it, or says why not
+    key(character_key(code));
+    ++column_;
+    at += c->length;
   }
-  return end;
 }
 
 // "{(", "{)", "{Name}" or "{Scan N}"; text[at] is the "{".
 std::size_t ResponseParser::named(std::string_view text, std::size_t at, bool last) {
   const std::size_t from = at + 1;
   const std::size_t window = std::min(text.size() - from, kLongestName + 1);
-  const std::size_t close = text.substr(from, window).find_first_of("}\n");
-  if (close != std::string_view::npos) {
-    if (text[from + close] == '}') return name_token(text, at, from + close);
+  std::size_t close = from;
+  std::uint8_t high = 0;  // the bits of every byte: 0x80 set when one is not ASCII
+  while (close < from + window && text[close] != '}' && text[close] != '\n') high |= byte_at(text, close++);
+  if (close < from + window) {
+    if (text[close] == '}') return name_token(text, at, close, high < 0x80);
     fail(line_, column_, std::string(kUnclosed));
     return at;
   }
@@ -143,10 +180,11 @@ std::size_t ResponseParser::named(std::string_view text, std::size_t at, bool la
 }
 
 // The name between text[at] ("{") and text[close] ("}").
-std::size_t ResponseParser::name_token(std::string_view text, std::size_t at, std::size_t close) {
+std::size_t ResponseParser::name_token(std::string_view text, std::size_t at, std::size_t close, bool ascii) {
   const std::string_view name = text.substr(at + 1, close - at - 1);
   const std::int64_t start = column_;
-  column_ += characters_in(text, at, close);  // columns count characters, not bytes
+  // Columns count characters, not bytes.
+  column_ += ascii ? static_cast<std::int64_t>(close - at + 1) : characters_in(text, at, close);
   if (name == "(" || name == ")") {
     group(name == "(", start);
   } else if (std::optional<Key> scanned = scan_key(name)) {
@@ -201,7 +239,10 @@ std::size_t ResponseParser::character(std::string_view text, std::size_t at, boo
 
 std::size_t ResponseParser::token(std::string_view text, std::size_t at, bool last) {
   const char c = text[at];
-  if (kPlain[byte_at(text, at)] && !(c == '#' && column_ == 1)) return plain_run(text, at);
+  if ((kPlain[byte_at(text, at)] && !(c == '#' && column_ == 1)) || byte_at(text, at) >= 0x80) {
+    const std::size_t next = text_run(text, at, last);
+    if (next != at) return next;
+  }
   if (c == '\n') {
     ++line_;
     column_ = 1;

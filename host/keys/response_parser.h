@@ -42,10 +42,11 @@ class ResponseParser {
 
   void fail(std::int64_t line, std::int64_t column, std::string message);
   void key(Key key);
+  void emit(Key key);
   void group(bool open, std::int64_t at_column);
-  std::size_t plain_run(std::string_view text, std::size_t at);
+  std::size_t text_run(std::string_view text, std::size_t at, bool last);
   std::size_t named(std::string_view text, std::size_t at, bool last);
-  std::size_t name_token(std::string_view text, std::size_t at, std::size_t close);
+  std::size_t name_token(std::string_view text, std::size_t at, std::size_t close, bool ascii);
   std::size_t long_name(std::string_view text, std::size_t at, bool last);
   std::size_t character(std::string_view text, std::size_t at, bool last);
   // One token at text[at]; returns where the next begins, or at to wait for more text.
