@@ -1,6 +1,6 @@
 #pragma once
-// Keys in bursts, held compactly: a response file of any size fits in memory
-// beside its text. A character key takes one byte, any other key three or
+// Keys in bursts, held compactly: the keys of a recorded run, or of a text
+// parsed whole, never take more bytes than their text. A character key takes one byte, any other key three or
 // four, and a burst of several keys two more bytes at each end; a burst of
 // one key is stored as the lone key it is.
 
@@ -21,6 +21,7 @@ enum class StepKind : std::uint8_t { key, burst_start, burst_end };
 struct ScriptStep {
   StepKind kind = StepKind::key;
   Key key;  // the key of a key step
+  friend bool operator==(const ScriptStep&, const ScriptStep&) = default;
 };
 
 class KeyScript {
