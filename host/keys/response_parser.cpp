@@ -261,7 +261,16 @@ std::size_t ResponseParser::token(std::string_view text, std::size_t at, bool la
       column_ += 2;
       return at + 2;
     }
-    if (c == '{') return named(text, at, last);
+    if (c == '{') {
+      // A group's "{(}" and "{)}", the most frequent names of all, need no look-up.
+      if (at + 2 < text.size() && text[at + 2] == '}' && (text[at + 1] == '(' || text[at + 1] == ')')) {
+        const std::int64_t start = column_;
+        column_ += 3;
+        group(text[at + 1] == '(', start);
+        return at + 3;
+      }
+      return named(text, at, last);
+    }
     fail(line_, column_, "a lone } (a literal } is }})");
     return at;
   }
