@@ -52,3 +52,9 @@ Key wait_key(Console& console) {
   present(console);
   return console.keyboard.wait();
 }
+
+void tell_question(Console& console, Question q) { console.keyboard.asking(q); }
+
+void tell_answer_taken(Console& console, Question q, std::string_view answer) {
+  console.keyboard.answer_taken(q, answer);
+}

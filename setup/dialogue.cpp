@@ -6,7 +6,8 @@
 
 #include "runtime/line_editor.h"
 
-void wait_for_key(Runtime& rt, Text& field) {
+void wait_for_key(Runtime& rt, Text& field, Question question) {
+  tell_question(rt.console, question);
   field.clear();
   // read_key never waits. When nothing is queued, block for the next key and
   // turn it into the text read_key would give, so that the keys read_key
@@ -18,10 +19,15 @@ void wait_for_key(Runtime& rt, Text& field) {
   rt.log.record("answer", {LogField{"key", field, LogText::key}});
 }
 
-Text enter_answer(Runtime& rt, std::string_view prompt) {
+Text enter_answer(Runtime& rt, Question question, std::string_view prompt) {
+  tell_question(rt.console, question);
   Text answer = enter_line(rt.console, prompt);
   rt.log.record("answer", {LogField{"text", answer, LogText::cp437}});
   return answer;
+}
+
+void answer_taken(Runtime& rt, Question question, const Text& answer) {
+  tell_answer_taken(rt.console, question, answer);
 }
 
 void upcase_answer(Text& field) {

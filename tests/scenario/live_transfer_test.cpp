@@ -9,10 +9,10 @@
 #include <string>
 #include <vector>
 
-#include "platform/ending_signal.h"
 #include "host/drives/host_disk.h"
+#include "platform/ending_signal.h"
+#include "platform/forwarding_disk.h"
 #include "support/faulty_disk.h"
-#include "support/pass_through_disk.h"
 #include "support/scenario.h"
 
 namespace {
@@ -52,11 +52,11 @@ struct LiveTransferTest : ::testing::Test {
 };
 
 // Records the shown rows at each open_read by looking at the run's display.
-class ScreenWatch final : public test_support::PassThroughDisk {
+class ScreenWatch final : public ForwardingDisk {
  public:
   ScreenWatch(DosDisk& inner, const Machine& machine, std::vector<Seen>& seen)
-      : PassThroughDisk(inner), machine_(machine), seen_(seen) {}
-  DosError open_read(std::string_view n, DosHandle& h) override {
+      : ForwardingDisk(inner), machine_(machine), seen_(seen) {}
+  DosResult open_read(std::string_view n, DosHandle& h) override {
     Seen s{std::string(n), {}};
     for (int row = 1; row <= 16; ++row) s.rows.push_back(cells_text(machine_.running_display()->shown, row, 1, 80));
     seen_.push_back(std::move(s));

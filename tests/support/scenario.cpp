@@ -132,6 +132,8 @@ Outcome Machine::run(std::string_view keys, const DiskInFront& in_front) {
   parts.options.log_file = log_file_.string();
   parts.options.record_file = record_file_.string();
   parts.options.screen_out_file = screen_out_file_.string();
+  parts.options.answers_file = answers_file_.string();
+  parts.options.save_answers_file = save_answers_file_.string();
   parts.frontend = {"test", false, [&](std::string&) -> std::unique_ptr<Frontend> {
                       return std::make_unique<FrontendOf>(display, keyboard, bell, clock);
                     }};
