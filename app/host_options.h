@@ -14,6 +14,9 @@ struct HostOptions {
   std::string record_file;         // --record: the keys of this run, as a response file; empty: none
   std::string screen_out_file;     // --screen-out: the final screen; empty: none
   std::string log_file;            // --log: the install log, "-" standard error; empty: none
+  std::string answers_file;        // --answers: answers by question name; empty: none
+  std::string save_answers_file;   // --save-answers: the answers this run took; empty: none
+  bool progress = true;            // false with --no-progress: no copy progress over the screen
   bool help = false;               // --help
   bool version = false;            // --version
 };

@@ -2,6 +2,8 @@
 
 #include "app/program_frontends.h"
 
+#include <unistd.h>
+
 #include <utility>
 
 #include "host/keys/read_response_file.h"
@@ -10,6 +12,7 @@
 #include "host/memory/memory_display.h"
 #include "host/signals/sleeping_clock.h"
 #include "host/terminal/terminal_session.h"
+#include "platform/ending_signal.h"
 
 namespace {
 
@@ -32,10 +35,13 @@ class TerminalFrontend final : public Frontend {
   SleepingClock clock_{kLongestPauseMs};
 };
 
-// An unattended run: the response file's keys, a screen in memory.
+// An unattended run: the response file's keys (none for an answers file
+// alone), a screen in memory.
 class ResponseFileFrontend final : public Frontend {
  public:
-  explicit ResponseFileFrontend(KeyScript keys) { keyboard_.feed(std::move(keys)); }
+  explicit ResponseFileFrontend(std::unique_ptr<KeySteps> keys = nullptr) {
+    if (keys) keyboard_.feed(std::move(keys));
+  }
   Display& display() override { return display_; }
   Keyboard& keyboard() override { return keyboard_; }
   Bell& bell() override { return bell_; }
@@ -54,6 +60,7 @@ FrontendChoice frontend_for(const HostOptions& options) {
   if (!options.keys_file.empty()) {
     return {"keys", false, [file = options.keys_file](std::string& error) -> std::unique_ptr<Frontend> {
               ResponseFileRead script = read_response_file(file);
+              if (script.signal != 0) throw EndingSignal{script.signal};
               if (!script.error.empty()) {
                 error = "--keys " + file + ": " + script.error;
                 return nullptr;
@@ -61,8 +68,17 @@ FrontendChoice frontend_for(const HostOptions& options) {
               return std::make_unique<ResponseFileFrontend>(std::move(script.keys));
             }};
   }
-  return {"terminal", true, [](std::string& error) -> std::unique_ptr<Frontend> {
-            std::unique_ptr<TerminalSession> session = TerminalSession::start(error);
+  // Answers need no terminal: without one, a question they leave open ends the run.
+  const bool answers = !options.answers_file.empty();
+  if (answers && (isatty(STDIN_FILENO) == 0 || isatty(STDOUT_FILENO) == 0)) {
+    return {"answers", false, [](std::string&) -> std::unique_ptr<Frontend> {
+              return std::make_unique<ResponseFileFrontend>();
+            }};
+  }
+  const TerminalSettings settings{options.progress};
+  return {"terminal", true, [answers, settings](std::string& error) -> std::unique_ptr<Frontend> {
+            std::unique_ptr<TerminalSession> session = TerminalSession::start(error, settings);
+            if (!session && answers) return std::make_unique<ResponseFileFrontend>();
             if (!session) return nullptr;
             return std::make_unique<TerminalFrontend>(std::move(session));
           }};

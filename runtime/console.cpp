@@ -118,6 +118,9 @@ std::uint8_t current_attribute(const ConsoleState& state) {
 }
 
 void scroll_up(Console& console, int last_row, std::uint8_t attribute) {
+  // The last text goes up with its row.
+  ConsoleState& s = console.state;
+  if (s.text_end_row > 1 && s.text_end_row <= last_row) --s.text_end_row;
   for (int row = 1; row < last_row; ++row) {
     for (int column = 1; column <= kScreenColumns; ++column) {
       console.grid.at(row, column) = console.grid.at(row + 1, column);
@@ -149,6 +152,10 @@ void print_text(Console& console, std::string_view text, LineEnd end) {
     line_end(console);
   }
   for (char c : text) print_char(console, static_cast<std::uint8_t>(c));
+  if (!text.empty()) {
+    console.state.text_end_row = console.state.row;
+    console.state.text_end_column = shown_column(console.state);
+  }
   if (end == LineEnd::yes) line_end(console);
 }
 
@@ -231,7 +238,7 @@ void set_key_label_line(Console& console, bool on) {
 namespace {
 
 CursorView cursor_view(const ConsoleState& s) {
-  return CursorView{s.row, shown_column(s), s.cursor_visible, s.cursor_shape};
+  return CursorView{s.row, shown_column(s), s.cursor_visible, s.cursor_shape, s.text_end_row, s.text_end_column};
 }
 
 }  // namespace

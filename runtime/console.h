@@ -27,6 +27,8 @@ struct ConsoleState {
   bool key_label_line = false;  // the function-key label line on row 25
   bool cursor_visible = false;  // the marker shows only during line entry
   CursorShape cursor_shape = CursorShape::underline;
+  int text_end_row = 1;         // right after the last text printed, before its line end
+  int text_end_column = 1;      // (where the hidden cursor rests)
 };
 
 // What the display was last given, beyond the changed rows.
@@ -110,6 +112,10 @@ Key wait_key(Console& console);
 // Shows the screen, then takes one key of any kind: one already waiting
 // (typed ahead), else the next to come, blocking for it.
 Key take_key(Console& console);
+// Tells the keyboard which question the next keys answer, and the answer the
+// dialogue took (Keyboard::asking, Keyboard::answer_taken).
+void tell_question(Console& console, Question q);
+void tell_answer_taken(Console& console, Question q, std::string_view answer);
 // Sends the changed rows, the border and the cursor to the display.
 void present(Console& console);
 // Presents only when something changed since the last present: what the

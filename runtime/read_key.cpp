@@ -58,3 +58,9 @@ Key take_key(Console& console) {
   if (std::optional<Key> waiting = console.keyboard.poll()) return *waiting;
   return console.keyboard.wait();
 }
+
+void tell_question(Console& console, Question q) { console.keyboard.asking(q); }
+
+void tell_answer_taken(Console& console, Question q, std::string_view answer) {
+  console.keyboard.answer_taken(q, answer);
+}

@@ -6,7 +6,8 @@
 
 #include "runtime/line_editor.h"
 
-void wait_for_key(Runtime& rt, Text& field) {
+void wait_for_key(Runtime& rt, Text& field, Question question) {
+  tell_question(rt.console, question);
   // One key at a time, as read_key would give it: the keys read_key ignores
   // (Page Up and the like) do not end the wait.
   do {
@@ -15,10 +16,15 @@ void wait_for_key(Runtime& rt, Text& field) {
   rt.log.record("answer", {LogField{"key", field, LogText::key}});
 }
 
-Text enter_answer(Runtime& rt, std::string_view prompt) {
+Text enter_answer(Runtime& rt, Question question, std::string_view prompt) {
+  tell_question(rt.console, question);
   Text answer = enter_line(rt.console, prompt);
   rt.log.record("answer", {LogField{"text", answer, LogText::cp437}});
   return answer;
+}
+
+void answer_taken(Runtime& rt, Question question, const Text& answer) {
+  tell_answer_taken(rt.console, question, answer);
 }
 
 void upcase_answer(Text& field) {

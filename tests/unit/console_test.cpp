@@ -153,3 +153,41 @@ TEST(ConsoleAttribute, FromForegroundAndBackground) {
 }
 
 }  // namespace
+
+namespace {
+
+// Where the hidden cursor rests: right after the last text printed, so that a
+// screen reader following the terminal's cursor reads the question.
+TEST(ConsolePresent, TheHiddenCursorRestsRightAfterTheLastTextPrinted) {
+  struct Case {
+    const char* what;
+    int row, column;  // where the text starts
+    std::string text;
+    LineEnd end;
+    int rest_row, rest_column;
+    int row_after, column_after;  // the DOS cursor's position, which stays as it was
+  };
+  const Case cases[] = {
+      {"a question with its line end", 12, 11, "Which drive (A,B)?", LineEnd::yes, 12, 29, 13, 1},
+      {"a question without one", 12, 10, "(Y/N) ", LineEnd::no, 12, 16, 12, 16},
+      {"a question on row 24 goes up with the scroll", 24, 1, "Press a key.", LineEnd::yes, 23, 13, 24, 1},
+      {"ending in column 80: on its last character", 5, 71, "0123456789", LineEnd::yes, 5, 80, 6, 1},
+  };
+  for (const Case& c : cases) {
+    TestRuntime t;
+    Console& con = t.console();
+    clear_screen(con);
+    set_cursor(con, c.row, c.column);
+    print_text(con, c.text, c.end);
+    print_text(con, "", LineEnd::no);  // an empty print moves nothing
+    present(con);
+    const CursorView& v = t.display.cursor;
+    EXPECT_FALSE(v.visible) << c.what;
+    EXPECT_EQ(v.rest_row, c.rest_row) << c.what;
+    EXPECT_EQ(v.rest_column, c.rest_column) << c.what;
+    EXPECT_EQ(v.row, c.row_after) << c.what;
+    EXPECT_EQ(v.column, c.column_after) << c.what;
+  }
+}
+
+}  // namespace
