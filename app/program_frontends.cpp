@@ -12,6 +12,7 @@
 #include "host/memory/memory_display.h"
 #include "host/signals/sleeping_clock.h"
 #include "host/terminal/terminal_session.h"
+#include "platform/ending_signal.h"
 
 namespace {
 
@@ -38,7 +39,9 @@ class TerminalFrontend final : public Frontend {
 // alone), a screen in memory.
 class ResponseFileFrontend final : public Frontend {
  public:
-  explicit ResponseFileFrontend(KeyScript keys = {}) { keyboard_.feed(std::move(keys)); }
+  explicit ResponseFileFrontend(std::unique_ptr<KeySteps> keys = nullptr) {
+    if (keys) keyboard_.feed(std::move(keys));
+  }
   Display& display() override { return display_; }
   Keyboard& keyboard() override { return keyboard_; }
   Bell& bell() override { return bell_; }
@@ -57,6 +60,7 @@ FrontendChoice frontend_for(const HostOptions& options) {
   if (!options.keys_file.empty()) {
     return {"keys", false, [file = options.keys_file](std::string& error) -> std::unique_ptr<Frontend> {
               ResponseFileRead script = read_response_file(file);
+              if (script.signal != 0) throw EndingSignal{script.signal};
               if (!script.error.empty()) {
                 error = "--keys " + file + ": " + script.error;
                 return nullptr;

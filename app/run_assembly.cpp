@@ -192,7 +192,12 @@ int run_dialogue(Run& run, InstallLog* install_log) {
   // ends the run through its ordinary end.
   EndingSignalScope ending_signals;
   std::string error;
-  std::unique_ptr<Frontend> frontend = parts.frontend.make(error);
+  std::unique_ptr<Frontend> frontend;
+  try {
+    frontend = parts.frontend.make(error);
+  } catch (const EndingSignal& signal) {
+    return kExitSignalBase + signal.number;
+  }
   if (!frontend) {
     run.complain(error);
     return kExitBadOptions;

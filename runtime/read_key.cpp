@@ -53,6 +53,12 @@ Key wait_key(Console& console) {
   return console.keyboard.wait();
 }
 
+Key take_key(Console& console) {
+  present(console);
+  if (std::optional<Key> waiting = console.keyboard.poll()) return *waiting;
+  return console.keyboard.wait();
+}
+
 void tell_question(Console& console, Question q) { console.keyboard.asking(q); }
 
 void tell_answer_taken(Console& console, Question q, std::string_view answer) {

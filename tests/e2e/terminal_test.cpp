@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -428,25 +430,82 @@ TEST(TerminalExit, StatusesOfTheHostsEnds) {
 
 // The address-space limit of the shell's ulimit stands for a machine without
 // the memory: the file is refused with a message, the program does not abort.
-TEST(TerminalExit, AResponseFileTooLargeForTheMemoryIsRefusedWithAMessage) {
+// A response file larger than the memory the program may take is checked and
+// played from the file; what cannot be read twice and never ends is refused.
+TEST(TerminalExit, AResponseFileLargerThanTheMemoryIsPlayedAndEndlessInputRefused) {
 #if defined(__SANITIZE_ADDRESS__)
   GTEST_SKIP() << "the address sanitizer needs more address space than the limit leaves";
 #else
   files_test::ScratchFolder folder;
-  // Sparse files: sizes without the disk space. 300 MiB fits as text but not
-  // with its keys beside it; 1 GiB does not fit at all.
-  for (const char* size : {"300M", "1G"}) {
-    const std::string keys = folder.str() + "/" + size + ".keys";
-    const std::string err = folder.str() + "/err.txt";
-    const std::string command = std::string("truncate -s ") + size + " " + keys + " && ulimit -v 400000 && exec " +
-                                VEZOVODA_BINARY + " --keys " + keys + " 2>" + err;
+  struct Case {
+    std::string input;  // shell words that give the response file, then --keys FILE
+    int status;
+    std::string_view message_part;
+  };
+  // Sparse files: sizes without the disk space, all of it a comment after
+  // the keys (NULs in a comment are no keys), far beyond the memory limit.
+  const std::string big = folder.str() + "/big.keys";
+  const std::string err = folder.str() + "/err.txt";
+  const Case cases[] = {
+      {"printf \"#\" > " + big + " && truncate -s 1G " + big + " && exec {} --keys " + big, 3, "no more keys"},
+      {"printf \"{Esc}\\n#\" > " + big + " && truncate -s 300M " + big + " && exec {} --keys " + big, 3, "no more keys"},
+      {"yes y | exec {} --keys /dev/stdin", 2, "more than 8 MiB from a pipe or device"},
+      {"exec {} --keys /dev/zero", 2, "line 1, column 1: character U+0 "},
+  };
+  for (const Case& c : cases) {
+    std::string command = "ulimit -v 400000 && " + c.input + " 2>" + err;
+    command.replace(command.find("{}"), 2, VEZOVODA_BINARY);
     const int status = std::system(("sh -c '" + command + "'").c_str());
-    ASSERT_TRUE(WIFEXITED(status)) << size;
-    EXPECT_EQ(WEXITSTATUS(status), 2) << size;
-    EXPECT_NE(folder.get("err.txt").find("too large to hold in memory"), std::string::npos)
-        << size << ": " << folder.get("err.txt");
+    ASSERT_TRUE(WIFEXITED(status)) << c.input;
+    EXPECT_EQ(WEXITSTATUS(status), c.status) << c.input << ": " << folder.get("err.txt");
+    EXPECT_NE(folder.get("err.txt").find(c.message_part), std::string::npos) << c.input << ": " << folder.get("err.txt");
   }
 #endif
+}
+
+// The program catches SIGTERM: its ending signals' handlers are in place.
+bool catches_sigterm(pid_t pid) {
+  std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+  for (std::string line; std::getline(status, line);) {
+    if (line.rfind("SigCgt:", 0) == 0) {
+      const unsigned long long caught = std::stoull(line.substr(7), nullptr, 16);
+      return (caught >> (SIGTERM - 1) & 1) != 0;
+    }
+  }
+  return false;
+}
+
+// A response file that never comes (a FIFO nobody writes, a writer that says
+// nothing, a terminal nobody types at) is waited for until the first ending
+// signal, which ends the run with its status and the log's end line.
+TEST(TerminalExit, TheFirstEndingSignalEndsTheWaitForAResponseFile) {
+  files_test::ScratchFolder folder;
+  const std::string fifo = folder.str() + "/keys.fifo";
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  struct Case {
+    const char* what;
+    std::string keys;
+    bool silent_writer;
+  };
+  const Case cases[] = {
+      {"a FIFO with no writer", fifo, false},
+      {"a FIFO whose writer writes nothing", fifo, true},
+      {"the terminal, where nobody types", "/dev/stdin", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    // Read and write: the test holds the FIFO open as a writer without blocking.
+    const int writer = c.silent_writer ? ::open(fifo.c_str(), O_RDWR | O_CLOEXEC) : -1;
+    const std::string log = folder.str() + "/install.log";
+    RunOptions options;
+    options.arguments = {"--keys", c.keys, "--log", log};
+    PtyTerminal t(options);
+    EXPECT_TRUE(t.wait_for([&] { return catches_sigterm(t.pid()); })) << "the handlers never came";
+    t.send_signal(SIGTERM);  // once: a second would end it whatever it does
+    EXPECT_EQ(t.wait_exit(), std::optional<int>(128 + SIGTERM));
+    EXPECT_NE(folder.get("install.log").find("status=143"), std::string::npos) << folder.get("install.log");
+    if (writer >= 0) ::close(writer);
+  }
 }
 
 TEST_F(TerminalTest, EndingSignalsGiveTheTerminalBackWithTheFinalScreen) {

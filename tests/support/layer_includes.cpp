@@ -36,7 +36,7 @@ const std::vector<Layer>& layers() {
       // The host folders, each with the host folders its library links.
       {{"host/text"}, {"host/text", kInterfaces}, true},
       {{"host/drives"}, {"host/drives", "host/text", "host/signals", kInterfaces}, true},
-      {{"host/keys"}, {"host/keys", "host/text", kInterfaces}, true},
+      {{"host/keys"}, {"host/keys", "host/text", "host/signals", kInterfaces}, true},
       {{"host/log"}, {"host/log", "host/keys", "host/text", "host/files", "host/signals", kInterfaces}, true},
       {{"host/signals"}, {"host/signals", kInterfaces}, true},
       {{"host/memory"}, {"host/memory", kInterfaces}, true},

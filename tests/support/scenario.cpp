@@ -11,6 +11,7 @@
 
 #include "app/frontend.h"
 #include "host/keys/response_file.h"
+#include "host/keys/response_steps.h"
 #include "host/keys/scripted_keyboard.h"
 #include "host/memory/memory_bell.h"
 #include "host/memory/memory_clock.h"
@@ -108,15 +109,18 @@ std::optional<std::int64_t> Machine::file_mtime(char drive, const std::string& p
 Outcome Machine::run(std::string_view keys) { return run(keys, {}); }
 
 Outcome Machine::run(std::string_view keys, const DiskInFront& in_front) {
-  ResponseFile parsed = parse_response_file(keys);
-  if (parsed.error) throw std::invalid_argument("bad response file: " + describe(*parsed.error));
+  // Played as the program plays a file, from the text a piece at a time;
+  // small pieces, so that every run also plays keys cut across pieces.
+  constexpr std::size_t kPiece = 5;
+  ResponseTextSteps steps = response_text_steps(std::string(keys), kPiece);
+  if (steps.error) throw std::invalid_argument("bad response file: " + describe(*steps.error));
   // The test's frontend: a screen in memory, the keys, a bell that counts
   // and a clock that never sleeps.
   MemoryDisplay display;
   ScriptedKeyboard keyboard;
   MemoryBell bell;
   MemoryClock clock;
-  keyboard.feed(std::move(parsed.keys));
+  keyboard.feed(std::move(steps.steps));
 
   RunParts parts;
   for (const auto& [letter, folder] : folders_->folders) {
