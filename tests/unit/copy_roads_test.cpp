@@ -196,13 +196,13 @@ struct Place {
   bool one_file_system = true;  // A and C on one: the disk can move the bytes itself
 };
 
-void check_place(const Place& place) {
-  const std::string source = pattern(kSourceSize);
-  struct Row {
-    Case k;
-    Want want;
-  };
-  const bool root = ::geteuid() == 0;
+struct Row {
+  Case k;
+  Want want;
+};
+
+// Every case, with what the loop's road gives for it.
+std::vector<Row> copy_cases() {
   std::vector<Row> rows = {
       {{"copied", nullptr, nullptr}, {0, 0, true, "", ""}},
       {{"a full destination", nullptr, nullptr, 200 * 1024}, {0, -1, false, "disk_full write ", ""}},
@@ -224,12 +224,18 @@ void check_place(const Place& place) {
       {{"an ending signal between pieces", nullptr, [](const Drives&) { note_ending_signal(SIGTERM); }},
        {SIGTERM, 0, false, "", ""}},
   };
-  if (!root) {
+  // Root reads whatever the permissions say.
+  if (::geteuid() != 0) {
     rows.push_back({{"an unreadable source", [](const Drives& d) { fs::permissions(d.a / "VORLA.EXE", fs::perms::none); },
                      nullptr},
                     {0, 5, false, "access_denied open ", ""}});
   }
-  for (const Row& row : rows) {
+  return rows;
+}
+
+void check_place(const Place& place) {
+  const std::string source = pattern(kSourceSize);
+  for (const Row& row : copy_cases()) {
     SCOPED_TRACE(place.name + ": " + row.k.what);
     int loop_pieces = 0;
     int disk_pieces = 0;
