@@ -48,7 +48,9 @@ Text read_key(Console& console) {
   return key ? key_text(*key) : Text{};
 }
 
-Key wait_key(Console& console) {
+Key wait_key(Console& console, WaitKind kind) {
+  console.display.waiting(kind);
+  // Always shown, even unchanged: the display was told this show is the wait's.
   present(console);
   return console.keyboard.wait();
 }
