@@ -2,71 +2,67 @@
 
 #include "files/config_record.h"
 
-#include <charconv>
+#include <array>
+#include <string>
 
 #include "files/field_reader.h"
+#include "files/file_channel.h"
 
 namespace {
 
-constexpr int kChannel = 1;
 constexpr std::string_view kLineEnd = "\r\n";
 
-void add_line(Text& out, std::string_view text) {
-  out += text;
-  out += kLineEnd;
+constexpr std::array<ConfigField, 9> kFields{{
+    {"state_letter", &ConfigRecord::state_letter},
+    {"monitor_answer", &ConfigRecord::monitor_answer},
+    {"reset_number", &ConfigRecord::reset_number},
+    {"carried_number", &ConfigRecord::carried_number},
+    {"fg_color", &ConfigRecord::fg_color},
+    {"bg_color", &ConfigRecord::bg_color},
+    {"border_color", &ConfigRecord::border_color},
+    {"accent_color", &ConfigRecord::accent_color},
+    {"carried_text", &ConfigRecord::carried_text},
+}};
+
+bool is_number(const ConfigField& field) {
+  return std::holds_alternative<std::int16_t ConfigRecord::*>(field.member);
 }
 
-// Decimal, a minus sign for a negative value, no blanks, no plus sign.
-void add_line(Text& out, std::int16_t value) {
-  char digits[8];
-  const auto [end, ec] = std::to_chars(digits, digits + sizeof digits, value);
-  (void)ec;  // six characters always fit
-  add_line(out, std::string_view(digits, static_cast<std::size_t>(end - digits)));
+// A field's bytes in the file: a text as it is, a number in decimal (a minus
+// sign when negative, no blanks, no plus sign).
+Text field_bytes(const ConfigRecord& record, const ConfigField& field) {
+  if (is_number(field)) return Text(std::to_string(record.*std::get<std::int16_t ConfigRecord::*>(field.member)));
+  return record.*std::get<Text ConfigRecord::*>(field.member);
 }
 
 }  // namespace
 
-void write_config_record(const SetupState& s, Runtime& rt) {
-  Text record;
-  add_line(record, s.state_letter);
-  add_line(record, s.monitor_answer);
-  add_line(record, s.reset_number);
-  add_line(record, s.carried_number);
-  add_line(record, s.fg_color);
-  add_line(record, s.bg_color);
-  add_line(record, s.border_color);
-  add_line(record, s.accent_color);
-  add_line(record, s.carried_text);
-  write_bytes(rt.channels, kChannel, record);
+std::span<const ConfigField> config_record_fields() { return kFields; }
+
+void write_config_record(const ConfigRecord& record, Runtime& rt) {
+  Text bytes;
+  for (const ConfigField& field : kFields) bytes += field_bytes(record, field) + Text(kLineEnd);
+  write_bytes(rt.channels, kFileChannel, bytes);
   // The name before the close frees the channel; the line only once the
   // record stands on the disk.
-  const Text name = rt.channels.channels[kChannel].full_name;
-  close_file(rt.channels, kChannel);
-  rt.log.record("record", {
-                              LogField{"name", name, LogText::dos_name},
-                              LogField{"state_letter", s.state_letter},
-                              LogField{"monitor_answer", s.monitor_answer},
-                              number_field("reset_number", s.reset_number),
-                              number_field("carried_number", s.carried_number),
-                              number_field("fg_color", s.fg_color),
-                              number_field("bg_color", s.bg_color),
-                              number_field("border_color", s.border_color),
-                              number_field("accent_color", s.accent_color),
-                              LogField{"carried_text", s.carried_text},
-                          });
+  std::vector<LogField> logged{LogField{"name", rt.channels.channels[kFileChannel].full_name, LogText::dos_name}};
+  close_file(rt.channels, kFileChannel);
+  // A number as host text, its decimal digits; a text as the program's own.
+  for (const ConfigField& field : kFields) {
+    logged.push_back(LogField{field.name, field_bytes(record, field), is_number(field) ? LogText::host : LogText::cp437});
+  }
+  rt.log.record("record", logged);
 }
 
-void read_config_record(SetupState& s, Runtime& rt) {
+void read_config_record(ConfigRecord& record, Runtime& rt) {
   // Each field is stored as soon as it is read: an error leaves the fields
   // before it new and the rest as they were.
-  s.state_letter = read_text_field(rt.channels, kChannel);
-  s.monitor_answer = read_text_field(rt.channels, kChannel);
-  s.reset_number = read_integer_field(rt.channels, kChannel);
-  s.carried_number = read_integer_field(rt.channels, kChannel);
-  s.fg_color = read_integer_field(rt.channels, kChannel);
-  s.bg_color = read_integer_field(rt.channels, kChannel);
-  s.border_color = read_integer_field(rt.channels, kChannel);
-  s.accent_color = read_integer_field(rt.channels, kChannel);
-  s.carried_text = read_text_field(rt.channels, kChannel);
-  close_file(rt.channels, kChannel);
+  for (const ConfigField& field : kFields) {
+    if (is_number(field)) {
+      record.*std::get<std::int16_t ConfigRecord::*>(field.member) = read_integer_field(rt.channels, kFileChannel);
+    } else {
+      record.*std::get<Text ConfigRecord::*>(field.member) = read_text_field(rt.channels, kFileChannel);
+    }
+  }
+  close_file(rt.channels, kFileChannel);
 }

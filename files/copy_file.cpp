@@ -18,11 +18,6 @@ constexpr std::size_t kBlockSize = 4096;
 constexpr std::int16_t kCopyFailed = -1;
 constexpr int kReportColumn = 25;
 
-// The routine's own storage: one block and the source's time, overwritten
-// by every call.
-std::array<std::uint8_t, kBlockSize> copy_buffer;
-DosFileTime kept_time;
-
 // The name up to its first NUL, completed by the name rules; nothing when
 // the rules refuse it (a relative name on a drive that does not exist
 // included: DOS refuses that open like any other).
@@ -65,6 +60,9 @@ std::int16_t copy_blocks(std::string_view source_name, std::string_view dest_nam
   // A refused name is a failed open: DOS answers it with "path not found".
   if (!source_full) return static_cast<std::int16_t>(DosError::path_not_found);
   OpenPair files{disk, std::nullopt, std::nullopt};
+  // The copy's own storage: one block, and the source's time for the copy.
+  std::array<std::uint8_t, kBlockSize> copy_buffer;
+  DosFileTime kept_time;
   DosHandle handle = -1;
   if (const DosError e = disk.open_read(*source_full, handle); e != DosError::none) {
     raise_if_disk_fault(e);
@@ -158,14 +156,14 @@ void CopyFile(std::string_view source, std::string_view dest, std::int16_t& resu
   log_copy(result == 0 ? "copied" : "failed", {number_field("code", result)});
 }
 
-void copy_and_report(SetupState& s, Runtime& rt) {
+void copy_and_report(const Text& source, const Text& dest, std::int16_t& result, Runtime& rt) {
   {
-    CopyProgress progress(rt.console, rt.clock, s.copy_source, rt.console.state.row, kReportColumn);
-    CopyFile(s.copy_source, s.copy_dest, s.copy_result, rt, &progress);
+    CopyProgress progress(rt.console, rt.clock, source, rt.console.state.row, kReportColumn);
+    CopyFile(source, dest, result, rt, &progress);
   }  // the progress is gone before the report line takes its place
   set_cursor(rt.console, std::nullopt, kReportColumn);
-  print_text(rt.console, s.copy_source, LineEnd::no);
-  print_text(rt.console, s.copy_result == 0 ? " copied correctly." : " failed to copy correctly",
+  print_text(rt.console, source, LineEnd::no);
+  print_text(rt.console, result == 0 ? " copied correctly." : " failed to copy correctly",
              LineEnd::yes);
   // The line reaches the screen as its copy ends, also the last one, which
   // what comes next (the frame) replaces before any further file call.

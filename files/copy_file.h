@@ -6,7 +6,7 @@
 
 #include "files/copy_progress.h"
 #include "runtime/runtime.h"
-#include "setup/setup_state.h"
+#include "runtime/text.h"
 
 // Copies source to dest (both read up to their first NUL) in 4096-byte
 // blocks; result 0 copied, -1 failed after the source opened, or the DOS
@@ -14,7 +14,7 @@
 // progress, when given, learns the source's size and each block copied.
 void CopyFile(std::string_view source, std::string_view dest, std::int16_t& result, Runtime& rt,
               CopyProgress* progress = nullptr);
-// CopyFile on copy_source and copy_dest into copy_result, with its progress
-// over the report's place while it runs long, then one report line from
-// column 25 of the cursor's row.
-void copy_and_report(SetupState& s, Runtime& rt);
+// CopyFile on source and dest into result, with its progress over the
+// report's place while it runs long, then one report line from column 25 of
+// the cursor's row.
+void copy_and_report(const Text& source, const Text& dest, std::int16_t& result, Runtime& rt);

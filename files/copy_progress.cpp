@@ -3,7 +3,8 @@
 #include "files/copy_progress.h"
 
 #include <algorithm>
-#include <cstdio>
+#include <charconv>
+#include <string>
 
 namespace {
 
@@ -11,10 +12,13 @@ constexpr std::int64_t kFirstShowMs = 500;  // a shorter copy shows none
 constexpr std::int64_t kUpdateMs = 100;     // at most 10 updates a second
 constexpr double kMiB = 1024.0 * 1024.0;
 
+// Mebibytes with one decimal, rounded to the nearest.
 std::string mib(std::uint64_t bytes) {
   char text[32];
-  std::snprintf(text, sizeof text, "%.1f", static_cast<double>(bytes) / kMiB);
-  return text;
+  const auto [end, error] =
+      std::to_chars(text, text + sizeof text, static_cast<double>(bytes) / kMiB, std::chars_format::fixed, 1);
+  (void)error;  // 2^64 bytes take 15 characters
+  return std::string(text, end);
 }
 
 }  // namespace
@@ -28,10 +32,9 @@ std::string progress_text(std::string_view name, std::uint64_t done, std::uint64
   std::string copied = mib(done);
   // The figure copied takes the total's width, so the line does not shift as it grows.
   if (copied.size() < of.size()) copied.insert(0, of.size() - copied.size(), ' ');
-  char figures[96];
-  std::snprintf(figures, sizeof figures, " %3u%%  %s of %s MiB", static_cast<unsigned>(percent),
-                copied.c_str(), of.c_str());
-  return std::string(name) + figures;
+  std::string figure = std::to_string(percent);
+  figure.insert(0, 3 - figure.size(), ' ');  // percent is at most 100
+  return std::string(name) + " " + figure + "%  " + copied + " of " + of + " MiB";
 }
 
 CopyProgress::CopyProgress(Console& console, Clock& clock, std::string_view name, int row, int column)

@@ -91,7 +91,7 @@ inline void field_reader_one_input(const std::uint8_t* data, std::size_t size) {
 
 inline void config_record_one_input(const std::uint8_t* data, std::size_t size) {
   FuzzRuntime f(as_text(data, size));
-  SetupState s;
+  ConfigRecord s;
   try {
     read_config_record(s, f.rt);
     if (f.rt.channels.channels[1].open) __builtin_trap();
@@ -103,17 +103,17 @@ inline void config_record_one_input(const std::uint8_t* data, std::size_t size) 
 
 inline void data_file_one_input(const std::uint8_t* data, std::size_t size) {
   FuzzRuntime f(as_text(data, size));
-  SetupState s;
+  DataFile s;
   try {
     read_data_file(s, f.rt);
   } catch (const RunTimeError& e) {
     if (e.number != 62 && e.number != 6) __builtin_trap();
   }
   // The cells with an index 0 are never written.
-  for (const auto& record : s.data_table) {
+  for (const auto& record : s.table) {
     if (record[0] != 0) __builtin_trap();
   }
-  for (std::int16_t cell : s.data_table[0]) {
+  for (std::int16_t cell : s.table[0]) {
     if (cell != 0) __builtin_trap();
   }
   close_all_files(f.rt.channels);

@@ -94,20 +94,20 @@ const std::vector<RowGroup>& print_table() {
 }
 
 // The foreground of a box in the current scheme.
-std::int16_t ink_color(const SetupState& s, Ink ink) {
+std::int16_t ink_color(const FrameColors& colors, Ink ink) {
   switch (ink) {
-    case Ink::outer: return s.frame_outer_color;
-    case Ink::middle: return s.frame_middle_color;
-    case Ink::inner: return s.scheme_text_color;
+    case Ink::outer: return colors.outer;
+    case Ink::middle: return colors.middle;
+    case Ink::inner: return colors.inner;
   }
-  return s.frame_outer_color;
+  return colors.outer;
 }
 
 }  // namespace
 
-void draw_framed_screen(const SetupState& s, Runtime& rt) {
+void draw_framed_screen(const FrameColors& colors, Runtime& rt) {
   Console& console = rt.console;
-  set_colors(console, s.frame_outer_color, std::nullopt, std::nullopt);
+  set_colors(console, colors.outer, std::nullopt, std::nullopt);
   set_key_label_line(console, false);
   // The frame and its blanks lie on the background in force on entry.
   clear_screen(console);
@@ -121,17 +121,17 @@ void draw_framed_screen(const SetupState& s, Runtime& rt) {
         // keeps the outer colour that closed the row before.
         if (piece.ink != ink) {
           ink = piece.ink;
-          set_colors(console, ink_color(s, ink), std::nullopt, std::nullopt);
+          set_colors(console, ink_color(colors, ink), std::nullopt, std::nullopt);
         }
         print_text(console, texts.*piece.text, LineEnd::no);
       }
     }
   }
   set_cursor(console, 16, 25);
-  set_colors(console, s.fg_color, s.bg_color, s.border_color);
+  set_colors(console, colors.foreground, colors.background, colors.border);
   print_text(console, "  This is the foreground color.", LineEnd::no);
   set_cursor(console, 17, 25);
-  set_colors(console, s.accent_color, std::nullopt, std::nullopt);
+  set_colors(console, colors.accent, std::nullopt, std::nullopt);
   print_text(console, "    This is the accent color.", LineEnd::no);
-  set_colors(console, s.frame_exit_color, std::nullopt, std::nullopt);
+  set_colors(console, colors.left_in_force, std::nullopt, std::nullopt);
 }

@@ -32,10 +32,10 @@ void copy_application_files(SetupState& s, Runtime& rt) {
   print_text(rt.console, "Copying files to new drive.", LineEnd::yes);
   for (const CopyRow& row : kCopyList) {
     // An upgrade in place keeps the installed data file.
-    if (row.data_file && s.data_loaded == 1) continue;
+    if (row.data_file && s.data.loaded == 1) continue;
     s.copy_source = Text(row.source) + '\0';
     s.copy_dest = s.target_path + Text(row.dest_name) + '\0';
-    copy_and_report(s, rt);
+    copy_and_report(s.copy_source, s.copy_dest, s.copy_result, rt);
     // The list goes on after a failure; the count lets the exit status
     // tell it apart from a full success.
     if (s.copy_result != 0) ++s.failed_copies;

@@ -66,3 +66,8 @@ void apply_default_scheme(SetupState& s) {
 }
 
 Text color_monitor_flag(const SetupState& s) { return Text(1, s.display_type == 1 ? 'Y' : 'N'); }
+
+FrameColors frame_colors(const SetupState& s) {
+  return FrameColors{s.frame_outer_color, s.frame_middle_color, s.scheme_text_color, s.frame_exit_color,
+                     s.record.fg_color, s.record.bg_color, s.record.border_color, s.record.accent_color};
+}

@@ -2,6 +2,7 @@
 // The idioms every stage shares, and the scheme of the start-up screen.
 
 #include "runtime/runtime.h"
+#include "screen/frame_colors.h"
 #include "setup/setup_state.h"
 
 // Prompts and one-line messages stand on this row (message_row).
@@ -18,5 +19,7 @@ void upcase_answer(Text& field);
 void clear_message_line(SetupState& s, Runtime& rt);
 // The colour-monitor flag the answer at the start decides: "Y" or "N".
 Text color_monitor_flag(const SetupState& s);
+// The frame's and the panel's colours: the scheme's boxes and the colours chosen so far.
+FrameColors frame_colors(const SetupState& s);
 // The five scheme fields from display_type.
 void apply_default_scheme(SetupState& s);

@@ -29,19 +29,19 @@ namespace {
 // What one colour prompt asks and where its answer goes.
 struct ColorPrompt {
   std::string_view label;           // 33 characters: columns 20-52
-  std::int16_t SetupState::*field;  // the colour it sets
+  std::int16_t ConfigRecord::*field;  // the colour it sets
   std::int16_t upper_limit;         // highest value taken; the lowest is 0
   Stage self;                       // shown again after an entry out of range
   Stage next;                       // after an entry taken
 };
 
-constexpr ColorPrompt kForeground{"Select foreground color (0-15)...", &SetupState::fg_color, 15,
+constexpr ColorPrompt kForeground{"Select foreground color (0-15)...", &ConfigRecord::fg_color, 15,
                                   Stage::ask_foreground_color, Stage::ask_background_color};
-constexpr ColorPrompt kBackground{"Select background color (0-7)... ", &SetupState::bg_color, 7,
+constexpr ColorPrompt kBackground{"Select background color (0-7)... ", &ConfigRecord::bg_color, 7,
                                   Stage::ask_background_color, Stage::ask_border_color};
-constexpr ColorPrompt kBorder{"Select border color (0 - 7)..... ", &SetupState::border_color, 7,
+constexpr ColorPrompt kBorder{"Select border color (0 - 7)..... ", &ConfigRecord::border_color, 7,
                               Stage::ask_border_color, Stage::ask_accent_color};
-constexpr ColorPrompt kAccent{"Select accent color (0 - 15).... ", &SetupState::accent_color, 15,
+constexpr ColorPrompt kAccent{"Select accent color (0 - 15).... ", &ConfigRecord::accent_color, 15,
                               Stage::ask_accent_color, Stage::confirm_colors};
 
 constexpr int kLabelColumn = 20;
@@ -49,13 +49,13 @@ constexpr int kEntryColumn = 54;
 
 // Foreground, background and border as chosen so far, in one step.
 void set_chosen_colors(const SetupState& s, Runtime& rt) {
-  set_colors(rt.console, s.fg_color, s.bg_color, s.border_color);
+  set_colors(rt.console, s.record.fg_color, s.record.bg_color, s.record.border_color);
 }
 
 // Label, current value, entry and its handling; true when the entry was
 // taken (a value in range, or 0 keeping the current one).
 bool run_color_prompt(SetupState& s, Runtime& rt, const ColorPrompt& prompt) {
-  std::int16_t& field = s.*prompt.field;
+  std::int16_t& field = s.record.*prompt.field;
   set_cursor(rt.console, kMessageRow, kLabelColumn);
   print_text(rt.console, prompt.label, LineEnd::no);
   // The sign position lands in column 53, the digits from column 54.
@@ -85,8 +85,8 @@ bool run_color_prompt(SetupState& s, Runtime& rt, const ColorPrompt& prompt) {
 void redraw_with_panel(SetupState& s, Runtime& rt, int blanks) {
   set_chosen_colors(s, rt);
   clear_screen(rt.console);
-  draw_framed_screen(s, rt);
-  draw_color_panel(s, rt);
+  draw_framed_screen(frame_colors(s), rt);
+  draw_color_panel(frame_colors(s), rt);
   set_chosen_colors(s, rt);
   set_cursor(rt.console, kMessageRow, kLabelColumn);
   print_text(rt.console, spaces(blanks), LineEnd::yes);
@@ -99,19 +99,19 @@ Stage start_color_selection(SetupState& s, Runtime& rt) {
   // No path that leads here has a trap armed, and none is armed again.
   disarm_error_trap(rt.trap);
   clear_message_line(s, rt);
-  if (s.monitor_answer != "Y") {
+  if (s.record.monitor_answer != "Y") {
     // Monochrome: fixed colours, nothing drawn, no console colour changed.
-    s.fg_color = 7;
-    s.bg_color = 0;
-    s.border_color = 0;
-    s.accent_color = 15;
+    s.record.fg_color = 7;
+    s.record.bg_color = 0;
+    s.record.border_color = 0;
+    s.record.accent_color = 15;
     return Stage::transfer_and_complete;
   }
   // An installed copy's colours are not offered: the dialogue starts afresh.
-  s.fg_color = 14;
-  s.bg_color = 1;
-  s.border_color = 1;
-  s.accent_color = 15;
+  s.record.fg_color = 14;
+  s.record.bg_color = 1;
+  s.record.border_color = 1;
+  s.record.accent_color = 15;
   return Stage::ask_foreground_color;
 }
 
@@ -119,7 +119,7 @@ Stage start_color_selection(SetupState& s, Runtime& rt) {
 Stage ask_foreground_color(SetupState& s, Runtime& rt) {
   set_chosen_colors(s, rt);
   // Also restores the panel's row for colour 7, which stands on row 12.
-  draw_color_panel(s, rt);
+  draw_color_panel(frame_colors(s), rt);
   set_chosen_colors(s, rt);
   if (run_color_prompt(s, rt, kForeground)) return kForeground.next;
   clear_message_line(s, rt);
@@ -154,20 +154,20 @@ Stage ask_accent_color(SetupState& s, Runtime& rt) {
 Stage confirm_colors(SetupState& s, Runtime& rt) {
   set_chosen_colors(s, rt);
   clear_screen(rt.console);
-  draw_framed_screen(s, rt);
+  draw_framed_screen(frame_colors(s), rt);
   set_chosen_colors(s, rt);
   set_cursor(rt.console, kMessageRow, kLabelColumn);
   print_text(rt.console, "Are the selected colors okay?.....(Y/N) ", LineEnd::no);
   // The block in column 60 blinks in the chosen foreground; later text does not.
-  set_colors(rt.console, s.fg_color + 16, std::nullopt, std::nullopt);
+  set_colors(rt.console, s.record.fg_color + 16, std::nullopt, std::nullopt);
   print_text(rt.console, "\xDB", LineEnd::yes);
-  set_colors(rt.console, s.fg_color, std::nullopt, std::nullopt);
+  set_colors(rt.console, s.record.fg_color, std::nullopt, std::nullopt);
   wait_for_key(rt, s.pressed_key);
   upcase_answer(s.pressed_key);
   if (s.pressed_key == "Y") return Stage::transfer_and_complete;
   if (s.pressed_key == "N") {
     // The foreground prompt draws the panel over this fresh frame.
-    draw_framed_screen(s, rt);
+    draw_framed_screen(frame_colors(s), rt);
     return Stage::ask_foreground_color;
   }
   return Stage::confirm_colors;

@@ -7,13 +7,13 @@
 // Asks for the monitor type until the answer is Y or N; sets display_type.
 Stage ask_display_type(SetupState& s, Runtime& rt) {
   set_cursor(rt.console, kMessageRow, 21);
-  s.monitor_answer = enter_answer(rt, "Do you have a color monitor (Y/N)...?");
-  upcase_answer(s.monitor_answer);
-  if (s.monitor_answer == "Y") {
+  s.record.monitor_answer = enter_answer(rt, "Do you have a color monitor (Y/N)...?");
+  upcase_answer(s.record.monitor_answer);
+  if (s.record.monitor_answer == "Y") {
     s.display_type = 1;
     return Stage::prepare_startup_screen;
   }
-  if (s.monitor_answer == "N") {
+  if (s.record.monitor_answer == "N") {
     s.display_type = 2;
     return Stage::prepare_startup_screen;
   }

@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "files/config_record.h"
+#include "files/file_channel.h"
 #include "files/data_file.h"
 #include "runtime/line_editor.h"
 #include "screen/framed_screen.h"
@@ -13,8 +14,6 @@
 
 namespace {
 
-constexpr int kChannel = 1;
-
 // Opens an installed file on channel 1 with only the open guarded: a failed
 // open goes to the open-error screen, which reads the label and the code.
 void open_installed_file(SetupState& s, Runtime& rt, std::string_view name, std::string_view label,
@@ -22,7 +21,7 @@ void open_installed_file(SetupState& s, Runtime& rt, std::string_view name, std:
   arm_error_trap(rt.trap, static_cast<int>(Stage::show_open_error_screen));
   s.file_label = Text(label);
   s.file_code = code;
-  open_file(rt.channels, s.install_path + Text(name), kChannel, ChannelMode::input);
+  open_file(rt.channels, s.install_path + Text(name), kFileChannel, ChannelMode::input);
   disarm_error_trap(rt.trap);
 }
 
@@ -80,17 +79,17 @@ Stage ask_existing_directory(SetupState& s, Runtime& rt) {
 Stage read_installed_data(SetupState& s, Runtime& rt) {
   // A file that opens but cannot be read stops the program.
   open_installed_file(s, rt, "vorla.dat", "vorla data", 1);
-  read_data_file(s, rt);
+  read_data_file(s.data, rt);
   return Stage::read_installed_configuration;
 }
 
 Stage read_installed_configuration(SetupState& s, Runtime& rt) {
   // Closes the data file; after a retry from the open-error screen nothing is open.
-  close_file(rt.channels, kChannel);
+  close_file(rt.channels, kFileChannel);
   open_installed_file(s, rt, "vezovoda.dat", "configuration", 2);
-  read_config_record(s, rt);
+  read_config_record(s.record, rt);
   // The installed flag is not trusted: the answer given at the start decides.
-  s.monitor_answer = color_monitor_flag(s);
+  s.record.monitor_answer = color_monitor_flag(s);
   return Stage::start_color_selection;
 }
 
@@ -105,12 +104,12 @@ Stage show_open_error_screen(SetupState& s, Runtime& rt) {
   print_text(rt.console, " file on drive specified", LineEnd::yes);
   set_cursor(rt.console, 14, 10);
   print_text(rt.console, "         Press return to try again or Q to quit", LineEnd::yes);
-  wait_for_key(rt, s.data_header);
-  s.data_header = to_upper(s.data_header);
+  wait_for_key(rt, s.data.header);
+  s.data.header = to_upper(s.data.header);
   // Q ends with this screen left standing.
-  if (s.data_header == "Q") return Stage::end_program;
+  if (s.data.header == "Q") return Stage::end_program;
   clear_screen(rt.console);
-  draw_framed_screen(s, rt);
+  draw_framed_screen(frame_colors(s), rt);
   // A failed data file sends the user back to the first question (a new
   // installation is still possible); a failed configuration file is retried.
   return s.file_code == 1 ? Stage::ask_existing_copy : Stage::read_installed_configuration;

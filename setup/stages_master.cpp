@@ -2,6 +2,7 @@
 // when it cannot be opened.
 
 #include "files/config_record.h"
+#include "files/file_channel.h"
 #include "screen/framed_screen.h"
 #include "setup/dialogue.h"
 #include "setup/stages.h"
@@ -11,16 +12,16 @@ Stage load_master_configuration(SetupState& s, Runtime& rt) {
   // Only the open is guarded: any open failure (no diskette, no file) is the
   // not-found screen, while a record that cannot be read stops the program.
   arm_error_trap(rt.trap, static_cast<int>(Stage::show_not_found_screen));
-  open_file(rt.channels, "a:vezovoda.dat", 1, ChannelMode::input);
+  open_file(rt.channels, "a:vezovoda.dat", kFileChannel, ChannelMode::input);
   disarm_error_trap(rt.trap);
-  read_config_record(s, rt);
+  read_config_record(s.record, rt);
   // The record's own colours are not shown: the first frame is in the scheme.
-  s.fg_color = s.scheme_text_color;
-  s.bg_color = s.scheme_background;
-  s.border_color = s.scheme_background;
-  draw_framed_screen(s, rt);
+  s.record.fg_color = s.scheme_text_color;
+  s.record.bg_color = s.scheme_background;
+  s.record.border_color = s.scheme_background;
+  draw_framed_screen(frame_colors(s), rt);
   // The flag read from the file is not trusted; the answer given at the start decides.
-  s.monitor_answer = color_monitor_flag(s);
+  s.record.monitor_answer = color_monitor_flag(s);
   return Stage::ask_existing_copy;
 }
 

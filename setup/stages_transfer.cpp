@@ -6,14 +6,13 @@
 #include <string_view>
 
 #include "files/config_record.h"
+#include "files/file_channel.h"
 #include "screen/framed_screen.h"
 #include "setup/copy_list.h"
 #include "setup/dialogue.h"
 #include "setup/stages.h"
 
 namespace {
-
-constexpr int kChannel = 1;
 
 // The three lines of the completion message, each with its row.
 struct MessageLine {
@@ -28,27 +27,27 @@ constexpr std::array kCompletionMessage{
 
 // Writes the installed copy's record to the master copy's VEZOVODA.DAT.
 void write_installed_record(SetupState& s, Runtime& rt) {
-  open_file(rt.channels, "a:vezovoda.dat", kChannel, ChannelMode::output);
-  s.state_letter = "C";
-  s.monitor_answer = color_monitor_flag(s);
-  write_config_record(s, rt);
+  open_file(rt.channels, "a:vezovoda.dat", kFileChannel, ChannelMode::output);
+  s.record.state_letter = "C";
+  s.record.monitor_answer = color_monitor_flag(s);
+  write_config_record(s.record, rt);
 }
 
 // Reads the copied record back from the destination, then writes the reset
 // record to VEZOVODA.DAT of the current directory of the current drive.
 void write_reset_record(SetupState& s, Runtime& rt) {
   s.target_path = s.install_path + "vezovoda.dat";
-  open_file(rt.channels, s.target_path, kChannel, ChannelMode::input);
-  read_config_record(s, rt);
+  open_file(rt.channels, s.target_path, kFileChannel, ChannelMode::input);
+  read_config_record(s.record, rt);
   // No drive, no directory: started from drive A this is the master copy's file.
-  open_file(rt.channels, "vezovoda.dat", kChannel, ChannelMode::output);
-  s.state_letter = "N";
-  s.monitor_answer = "N";
-  s.fg_color = 7;
-  s.bg_color = 0;
-  s.border_color = 0;
-  s.accent_color = 15;
-  write_config_record(s, rt);
+  open_file(rt.channels, "vezovoda.dat", kFileChannel, ChannelMode::output);
+  s.record.state_letter = "N";
+  s.record.monitor_answer = "N";
+  s.record.fg_color = 7;
+  s.record.bg_color = 0;
+  s.record.border_color = 0;
+  s.record.accent_color = 15;
+  write_config_record(s.record, rt);
 }
 
 // Clears the screen and prints the three lines of the completion message.
@@ -63,9 +62,9 @@ void show_completion_message(Runtime& rt) {
 }  // namespace
 
 Stage transfer_and_complete(SetupState& s, Runtime& rt) {
-  draw_framed_screen(s, rt);
-  set_colors(rt.console, s.fg_color, s.bg_color, s.border_color);
-  s.reset_number = 0;
+  draw_framed_screen(frame_colors(s), rt);
+  set_colors(rt.console, s.record.fg_color, s.record.bg_color, s.record.border_color);
+  s.record.reset_number = 0;
   // The frame shows only until this clear.
   clear_screen(rt.console);
   write_installed_record(s, rt);
@@ -74,7 +73,7 @@ Stage transfer_and_complete(SetupState& s, Runtime& rt) {
   if (s.target_drive != "A") {
     copy_application_files(s, rt);
     // Replaces the reports at once; nothing waits for a key.
-    draw_framed_screen(s, rt);
+    draw_framed_screen(frame_colors(s), rt);
     write_reset_record(s, rt);
   }
   show_completion_message(rt);

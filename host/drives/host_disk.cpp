@@ -36,8 +36,8 @@ int write_all(int fd, const std::uint8_t* data, std::size_t size) {
 }
 
 // 0, or the host's errno why the folder's entries are not surely on the disk.
-int sync_directory(const std::string& directory) {
-  const int fd = ::open(directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+int sync_directory(int folder_fd) {
+  const int fd = ::openat(folder_fd, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (fd < 0) return errno;
   int result = 0;
   if (::fsync(fd) != 0 && errno != EINVAL) result = errno;
@@ -52,11 +52,11 @@ constexpr mode_t kKeptModeBits = 0775;
 
 std::string proc_fd_path(int fd) { return "/proc/self/fd/" + std::to_string(fd); }
 
-// A file in directory that has no name yet, so that nothing is left behind
+// A file in the folder that has no name yet, so that nothing is left behind
 // if the process dies before close; -1 where the host cannot make one (an
 // old kernel, a file system without it, no /proc to name it by later).
-int open_unnamed(const std::string& directory, mode_t mode) {
-  const int fd = ::open(directory.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, mode);
+int open_unnamed(int folder_fd, mode_t mode) {
+  const int fd = ::openat(folder_fd, ".", O_TMPFILE | O_WRONLY | O_CLOEXEC, mode);
   if (fd < 0) return -1;
   struct stat st {};
   if (::lstat(proc_fd_path(fd).c_str(), &st) != 0) {
@@ -71,10 +71,10 @@ struct FileOwner {
   gid_t gid;
 };
 
-// The owner and group of path; nothing when it cannot be read.
-std::optional<FileOwner> owner_of(const std::string& path) {
+// The owner and group of the folder fd; nothing when they cannot be read.
+std::optional<FileOwner> owner_of(int fd) {
   struct stat st {};
-  if (::stat(path.c_str(), &st) != 0) return std::nullopt;
+  if (::fstat(fd, &st) != 0) return std::nullopt;
   return FileOwner{st.st_uid, st.st_gid};
 }
 
@@ -121,21 +121,26 @@ DosError HostDisk::open_read(std::string_view full_name, DosHandle& handle) {
   failure_reason_.clear();
   HostName r;
   if (const DosError e = resolve_host_name(drives_, full_name, r); e != DosError::none) return e;
+  if (race_hook_) race_hook_();
   if (!r.exists) return DosError::file_not_found;
   if (r.is_root) return DosError::access_denied;
   const std::string path = r.path();
-  if (r.is_link) {
-    if (const DosError e = check_inside(r.drive->root, path); e != DosError::none) return e;
+  // The check and the open are one step: a link is followed, inside the
+  // drive only, by the same calls that open the file. Not blocking: a named
+  // pipe is refused below rather than waited on.
+  HostFd fd;
+  int host_error = 0;
+  if (const DosError e = open_host_entry(r, O_RDONLY | O_NONBLOCK | O_NOCTTY, fd, host_error); e != DosError::none) {
+    return host_error != 0 ? failed("open", path, host_error) : e;
   }
   struct stat st {};
-  if (::stat(path.c_str(), &st) != 0) return failed("stat", path, errno);
+  if (::fstat(fd.get(), &st) != 0) return failed("stat", path, errno);
   // Directories, devices and pipes are no files to DOS.
   if (!S_ISREG(st.st_mode)) return DosError::access_denied;
-  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY);
-  if (fd < 0) return failed("open", path, errno);
-  ::posix_fadvise(fd, 0, 0, POSIX_FADV_SEQUENTIAL);  // a hint for the read-ahead
+  ::fcntl(fd.get(), F_SETFL, ::fcntl(fd.get(), F_GETFL) & ~O_NONBLOCK);
+  ::posix_fadvise(fd.get(), 0, 0, POSIX_FADV_SEQUENTIAL);  // a hint for the read-ahead
   OpenFile file;
-  file.fd = fd;
+  file.fd = fd.release();
   file.target_path = path;
   handle = add_handle(std::move(file));
   return DosError::none;
@@ -145,6 +150,7 @@ DosError HostDisk::create(std::string_view full_name, DosHandle& handle) {
   failure_reason_.clear();
   HostName r;
   if (const DosError e = resolve_host_name(drives_, full_name, r); e != DosError::none) return e;
+  if (race_hook_) race_hook_();
   if (r.is_root) return DosError::access_denied;
   const std::string target = r.path();
   // A new file is readable by all and writable by its owner; a replaced one
@@ -156,10 +162,16 @@ DosError HostDisk::create(std::string_view full_name, DosHandle& handle) {
   std::optional<FileOwner> owner;
   if (r.exists) {
     struct stat st {};
-    // A link that leads outside is not followed: the link itself is replaced.
-    const bool follow = r.is_link && check_inside(r.drive->root, target) == DosError::none;
-    const int got = follow ? ::stat(target.c_str(), &st) : ::lstat(target.c_str(), &st);
-    if (got == 0) {
+    // A link is followed inside the drive only, for its file's mode and
+    // owner; the link itself is what the new file replaces.
+    bool got = false;
+    if (r.is_link) {
+      HostFd linked;
+      int host_error = 0;
+      got = open_host_entry(r, O_PATH, linked, host_error) == DosError::none && ::fstat(linked.get(), &st) == 0;
+    }
+    if (!got) got = ::fstatat(r.trail.fd(), r.leaf.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0;
+    if (got) {
       // DOS refuses to create over a directory or a read-only file; a file
       // without its owner's write permission is the read-only one here, so
       // the rule holds even for a user whom the host would let write.
@@ -175,16 +187,19 @@ DosError HostDisk::create(std::string_view full_name, DosHandle& handle) {
   }
   // A new file made by root takes its folder's owner and group, as a folder
   // with the set-group-id bit gives the group to everyone's new files.
-  if (!owner && ::geteuid() == 0) owner = owner_of(r.directory);
+  if (!owner && ::geteuid() == 0) owner = owner_of(r.trail.fd());
   if (r.drive->mount.read_only) return DosError::write_protected;
 
   OpenFile file;
   file.created = true;
   file.target_path = target;
+  file.folder = HostFd(::fcntl(r.trail.fd(), F_DUPFD_CLOEXEC, 0));
+  if (!file.folder.valid()) return failed("open the folder of", target, errno);
+  file.leaf = r.leaf;
   file.directory = r.directory;
   // The temporary name holds two dots, so no DOS name can ever reach it.
-  file.temp_stem = join_host_path(r.directory, "." + r.leaf + ".~vz" + std::to_string(::getpid()));
-  file.fd = unnamed_files_ ? open_unnamed(r.directory, mode) : -1;
+  file.temp_stem = "." + r.leaf + ".~vz" + std::to_string(::getpid());
+  file.fd = unnamed_files_ ? open_unnamed(file.folder.get(), mode) : -1;
   if (file.fd < 0) {
     if (const DosError e = open_named_temp(file, mode); e != DosError::none) return e;
   }
@@ -202,14 +217,14 @@ DosError HostDisk::create(std::string_view full_name, DosHandle& handle) {
 DosError HostDisk::open_named_temp(OpenFile& file, unsigned mode) {
   for (int attempt = 0; attempt < 1000; ++attempt) {
     const std::string temp = file.temp_stem + "-" + std::to_string(temp_counter_++);
-    const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOCTTY,
-                          static_cast<mode_t>(mode));
+    const int fd = ::openat(file.folder.get(), temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOCTTY,
+                            static_cast<mode_t>(mode));
     if (fd < 0) {
       if (errno == EEXIST) continue;
       return failed("create a file beside", file.target_path, errno);
     }
     file.fd = fd;
-    file.temp_path = temp;
+    file.temp_name = temp;
     return DosError::none;
   }
   return DosError::access_denied;
@@ -219,8 +234,11 @@ DosError HostDisk::name_unnamed(OpenFile& file) {
   const std::string self = proc_fd_path(file.fd);
   for (int attempt = 0; attempt < 1000; ++attempt) {
     const std::string temp = file.temp_stem + "-" + std::to_string(temp_counter_++);
-    if (::linkat(AT_FDCWD, self.c_str(), AT_FDCWD, temp.c_str(), AT_SYMLINK_FOLLOW) == 0) {
-      file.temp_path = temp;
+    // The file itself where the host allows it; its /proc name elsewhere.
+    if (::linkat(file.fd, "", file.folder.get(), temp.c_str(), AT_EMPTY_PATH) == 0 ||
+        (errno != EEXIST &&
+         ::linkat(AT_FDCWD, self.c_str(), file.folder.get(), temp.c_str(), AT_SYMLINK_FOLLOW) == 0)) {
+      file.temp_name = temp;
       return DosError::none;
     }
     if (errno != EEXIST) return failed("name the file beside", file.target_path, errno);
@@ -353,19 +371,21 @@ DosError HostDisk::close(DosHandle handle) {
   if (e == DosError::none) e = apply_time();
   // The bytes and the time reach the disk before the name does.
   if (e == DosError::none && ::fsync(file.fd) != 0) e = failed("fsync", file.target_path, errno);
-  if (e == DosError::none && file.temp_path.empty()) e = name_unnamed(file);
+  if (e == DosError::none && file.temp_name.empty()) e = name_unnamed(file);
   if (::close(file.fd) != 0 && e == DosError::none) e = failed("close", file.target_path, errno);
-  if (e == DosError::none && ::rename(file.temp_path.c_str(), file.target_path.c_str()) != 0) {
+  // Renamed in the folder it was made in, which the target's name meant.
+  if (e == DosError::none &&
+      ::renameat(file.folder.get(), file.temp_name.c_str(), file.folder.get(), file.leaf.c_str()) != 0) {
     e = failed("rename", file.target_path, errno);
   }
   if (e != DosError::none) {
-    if (!file.temp_path.empty()) ::unlink(file.temp_path.c_str());
+    if (!file.temp_name.empty()) ::unlinkat(file.folder.get(), file.temp_name.c_str(), 0);
     return e;
   }
   // The new name is only durable once its directory is. The new contents
   // stand already; a failure here is still reported, since the file might
   // not survive a crash and a copy that is not surely on the disk is none.
-  const int error = sync_directory(file.directory);
+  const int error = sync_directory(file.folder.get());
   return error == 0 ? DosError::none : failed("fsync", file.directory, error);
 }
 
@@ -373,6 +393,8 @@ void HostDisk::discard(DosHandle handle) {
   const auto it = open_files_.find(handle);
   if (it == open_files_.end()) return;
   ::close(it->second.fd);
-  if (it->second.created && !it->second.temp_path.empty()) ::unlink(it->second.temp_path.c_str());
+  if (it->second.created && !it->second.temp_name.empty()) {
+    ::unlinkat(it->second.folder.get(), it->second.temp_name.c_str(), 0);
+  }
   open_files_.erase(it);
 }

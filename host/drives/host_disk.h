@@ -3,6 +3,7 @@
 // output that replaces its target only once it is complete and on the disk.
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
@@ -45,18 +46,25 @@ class HostDisk final : public DosDisk {
   // where the host can make unnamed ones, as on a host that cannot (an old
   // kernel, a file system without them, no /proc): for the tests of that road.
   void use_named_temporaries() { unnamed_files_ = false; }
+  // Runs between a name's resolution and the host calls that use it: the
+  // tests' other user, changing the drive's folders in that moment.
+  void set_race_hook(std::function<void()> hook) { race_hook_ = std::move(hook); }
 
  private:
   // One open host file. Reads and writes are batched in `batch` so that the
   // 4096-byte DOS calls of a copy cost few host calls.
   struct OpenFile {
     int fd = -1;
-    bool created = false;              // a file being written to replace target_path
-    std::string temp_stem;             // created: temporary names start so
-    std::string temp_path;             // created: the named temporary file; empty
-                                       // while the bytes collect in an unnamed one
+    bool created = false;              // a file being written to replace the target
     std::string target_path;           // the host entry read, or (created) the one close replaces
-    std::string directory;             // created: the folder holding both
+    // Created: the folder that holds the target, as the name was resolved;
+    // the file is made, named and renamed there, whatever becomes of its path.
+    HostFd folder;
+    std::string leaf;                  // created: the target's name in folder
+    std::string directory;             // created: the folder's path, for the reasons
+    std::string temp_stem;             // created: temporary names start so
+    std::string temp_name;             // created: the named temporary file in folder; empty
+                                       // while the bytes collect in an unnamed one
     std::vector<std::uint8_t> batch;   // read-ahead or not-yet-written bytes
     std::size_t batch_count = 0;       // bytes of batch in use
     std::size_t batch_position = 0;    // reads: next byte of batch to deliver
@@ -81,4 +89,5 @@ class HostDisk final : public DosDisk {
   std::uint32_t temp_counter_ = 0;
   std::string failure_reason_;  // of the last call, when a host call failed it
   bool unnamed_files_ = true;   // try an unnamed file first
+  std::function<void()> race_hook_;
 };

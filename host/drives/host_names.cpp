@@ -3,11 +3,14 @@
 #include "host/drives/host_names.h"
 
 #include <dirent.h>
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
+#include <memory>
 #include <utility>
 #include <vector>
 
@@ -26,21 +29,27 @@ bool same_ignoring_ascii_case(std::string_view a, std::string_view b) {
   return true;
 }
 
-// The host entry of directory that the DOS part (in host spelling) means.
-DosError find_entry(const std::string& directory, std::string wanted, std::string& found) {
+// The entry of the folder folder_fd that the DOS part (in host spelling)
+// means; its status in st, its link not followed.
+DosError find_entry(int folder_fd, std::string wanted, std::string& found, struct stat& st) {
   // DOS reads "NAME." as "NAME".
   if (!wanted.empty() && wanted.back() == '.') wanted.pop_back();
   if (wanted.empty()) return DosError::file_not_found;
-  struct stat st {};
   // The upper-case spelling is the byte-wise smallest of all case variants,
   // so when it exists it is the one meant and no listing is needed.
-  if (::lstat(join_host_path(directory, wanted).c_str(), &st) == 0) {
+  if (::fstatat(folder_fd, wanted.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0) {
     found = wanted;
     return DosError::none;
   }
   if (errno != ENOENT) return dos_error_of(errno);
-  DIR* dir = ::opendir(directory.c_str());
-  if (dir == nullptr) return dos_error_of(errno);
+  const int listing = ::openat(folder_fd, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (listing < 0) return dos_error_of(errno);
+  DIR* dir = ::fdopendir(listing);
+  if (dir == nullptr) {
+    const int error = errno;
+    ::close(listing);
+    return dos_error_of(error);
+  }
   bool any = false;
   while (const dirent* entry = ::readdir(dir)) {
     const std::string_view name = entry->d_name;
@@ -49,7 +58,9 @@ DosError find_entry(const std::string& directory, std::string wanted, std::strin
     any = true;
   }
   ::closedir(dir);
-  return any ? DosError::none : DosError::file_not_found;
+  if (!any) return DosError::file_not_found;
+  if (::fstatat(folder_fd, found.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) return dos_error_of(errno);
+  return DosError::none;
 }
 
 // The parts of the name after "X:\", in host spelling; path_not_found for a
@@ -74,24 +85,19 @@ DosError split_parts(std::string_view rest, std::vector<std::string>& parts) {
   return DosError::none;
 }
 
-// Steps from directory into its entry that the DOS part means; the entry
-// must be a folder, or a link to a folder inside root.
-DosError enter_folder(const std::string& root, const std::string& part, std::string& directory) {
+// Steps from the trail's folder into its entry that the DOS part means; the
+// entry must be a folder, or a link to a folder inside the drive.
+DosError enter_folder(FolderTrail& trail, const std::string& part, std::string& directory) {
   std::string name;
-  const DosError e = find_entry(directory, part, name);
+  struct stat st {};
+  const DosError e = find_entry(trail.fd(), part, name, st);
   if (e == DosError::file_not_found) return DosError::path_not_found;
   if (e != DosError::none) return e;
-  const std::string path = join_host_path(directory, name);
-  struct stat st {};
-  if (::lstat(path.c_str(), &st) != 0) return dos_error_of(errno);
-  if (S_ISLNK(st.st_mode)) {
-    const DosError inside = check_inside(root, path);
-    if (inside == DosError::file_not_found) return DosError::path_not_found;
-    if (inside != DosError::none) return inside;
-    if (::stat(path.c_str(), &st) != 0) return DosError::path_not_found;
-  }
-  if (!S_ISDIR(st.st_mode)) return DosError::path_not_found;
-  directory = path;
+  const int error = step(trail, name);
+  if (error == ENOENT || error == ENOTDIR || error == ELOOP) return DosError::path_not_found;
+  if (error != 0) return dos_error_of(error);
+  if (!trail.is_inside()) return DosError::access_denied;
+  directory = join_host_path(directory, name);
   return DosError::none;
 }
 
@@ -105,11 +111,21 @@ std::string HostName::path() const { return is_root ? directory : join_host_path
 
 HostDrive make_host_drive(DriveMount mount) {
   mount.letter = upper_letter(mount.letter);
-  HostDrive drive{std::move(mount), {}};
+  HostDrive drive{std::move(mount), nullptr, {}};
+  if (drive.mount.no_diskette) return drive;
+  // The folder as the option names it, links and all: that is the user's
+  // choice, made once; below it the walk keeps every name inside.
+  HostFd folder(::open(drive.mount.folder.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC));
+  if (!folder.valid()) return drive;
   char resolved[PATH_MAX];
-  if (!drive.mount.no_diskette && ::realpath(drive.mount.folder.c_str(), resolved) != nullptr) {
+  if (::realpath(("/proc/self/fd/" + std::to_string(folder.get())).c_str(), resolved) != nullptr) {
     drive.root = resolved;
+  } else if (::realpath(drive.mount.folder.c_str(), resolved) != nullptr) {
+    drive.root = resolved;  // no /proc: the name it had a moment ago
+  } else {
+    drive.root = drive.mount.folder;
   }
+  drive.folder = std::make_shared<const HostFd>(std::move(folder));
   return drive;
 }
 
@@ -121,15 +137,18 @@ const HostDrive* find_host_drive(std::span<const HostDrive> drives, char letter)
   return nullptr;
 }
 
-DosError check_inside(const std::string& root, const std::string& path) {
-  char resolved[PATH_MAX];
-  if (::realpath(path.c_str(), resolved) == nullptr) return dos_error_of(errno);
-  const std::string_view r = resolved;
-  if (root == "/" || r == root) return DosError::none;
-  if (r.size() > root.size() && r.substr(0, root.size()) == root && r[root.size()] == '/') {
-    return DosError::none;
-  }
-  return DosError::access_denied;
+DosError open_host_entry(const HostName& name, int flags, HostFd& out, int& host_error) {
+  out = HostFd();
+  host_error = 0;
+  if (!name.exists) return DosError::file_not_found;
+  FolderTrail trail = copy_trail(name.trail);
+  trail.stay_inside = true;
+  std::string entry = name.is_root ? "." : name.leaf;
+  const int error = open_following(trail, entry, flags, false, out);
+  if (error == kOutsideTheRoot) return DosError::access_denied;
+  if (error == 0) return DosError::none;
+  host_error = error;
+  return dos_error_of(error);
 }
 
 DosError resolve_host_name(std::span<const HostDrive> drives, std::string_view full_name, HostName& out) {
@@ -140,9 +159,12 @@ DosError resolve_host_name(std::span<const HostDrive> drives, std::string_view f
   if (out.drive->mount.no_diskette) return DosError::drive_not_ready;
   // A folder that is missing is a drive whose diskette cannot be read at all.
   struct stat st {};
-  if (out.drive->root.empty() || ::stat(out.drive->root.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) {
+  if (out.drive->folder == nullptr || ::fstat(out.drive->folder->get(), &st) != 0 || st.st_nlink == 0) {
     return DosError::drive_not_ready;
   }
+  int error = 0;
+  out.trail = trail_at(out.drive->folder->get(), error);
+  if (error != 0) return dos_error_of(error);
   const std::string_view rest = full_name.substr(2);
   if (rest.empty() || rest.front() != '\\') return DosError::path_not_found;
   std::vector<std::string> parts;
@@ -155,16 +177,14 @@ DosError resolve_host_name(std::span<const HostDrive> drives, std::string_view f
     return DosError::none;
   }
   for (std::size_t i = 0; i + 1 < parts.size(); ++i) {
-    if (const DosError e = enter_folder(out.drive->root, parts[i], out.directory); e != DosError::none) {
-      return e;
-    }
+    if (const DosError e = enter_folder(out.trail, parts[i], out.directory); e != DosError::none) return e;
   }
   std::string name;
-  const DosError e = find_entry(out.directory, parts.back(), name);
+  const DosError e = find_entry(out.trail.fd(), parts.back(), name, st);
   if (e == DosError::none) {
     out.leaf = name;
     out.exists = true;
-    out.is_link = ::lstat(out.path().c_str(), &st) == 0 && S_ISLNK(st.st_mode);
+    out.is_link = S_ISLNK(st.st_mode);
     return DosError::none;
   }
   if (e != DosError::file_not_found) return e;

@@ -12,13 +12,18 @@
 // - No name leaves its drive's folder: parts of dots only are refused, and a
 //   symbolic link is followed only when it resolves inside the folder. The
 //   last part may itself be a link: the resolver names the link, and the
-//   caller decides whether to follow it (reads do, with check_inside) or not
-//   (a replacement takes the link's place).
+//   caller decides whether to follow it (reads do, with open_host_entry) or
+//   not (a replacement takes the link's place).
+// - Every lookup goes through descriptors (host/drives/folder_walk.h), from
+//   the drive's folder opened once at the start: a folder renamed or
+//   replaced by a link in the middle changes no call's folder.
 
+#include <memory>
 #include <span>
 #include <string>
 #include <string_view>
 
+#include "host/drives/folder_walk.h"
 #include "platform/dos_disk.h"
 
 // One drive of the --drive options: X=DIR, X=DIR:ro, or X= (no diskette).
@@ -32,10 +37,13 @@ struct DriveMount {
 // A mounted drive as the resolver uses it.
 struct HostDrive {
   DriveMount mount;  // the letter upper case
-  std::string root;  // the folder with every link resolved; empty if it is missing
+  // The folder's descriptor, opened once at the start: every lookup starts
+  // here. Null when the folder is missing (or no diskette).
+  std::shared_ptr<const HostFd> folder;
+  std::string root;  // the folder's name with every link resolved, for messages; empty if missing
 };
 
-// The drive of mount, its folder resolved once, as it stands at the start.
+// The drive of mount, its folder opened once, as it stands at the start.
 HostDrive make_host_drive(DriveMount mount);
 // The drive of letter (either case); nullptr when none is mounted.
 const HostDrive* find_host_drive(std::span<const HostDrive> drives, char letter);
@@ -48,6 +56,7 @@ struct HostName {
   bool exists = false;    // the entry is there
   bool is_root = false;   // the name is the drive's root itself
   bool is_link = false;   // the entry is a symbolic link
+  FolderTrail trail;      // the folders walked, the one that holds the entry last
   // The entry's host path: directory/leaf, or the root itself.
   std::string path() const;
 };
@@ -59,9 +68,12 @@ struct HostName {
 // outside), and the host's errors of the lookups.
 DosError resolve_host_name(std::span<const HostDrive> drives, std::string_view full_name, HostName& out);
 
-// none when path, with every link resolved, lies inside root; access_denied
-// when it leads outside; the host's error when it cannot be resolved.
-DosError check_inside(const std::string& root, const std::string& path);
+// Opens the entry that name stands for with flags, a link followed while
+// it stays inside the drive, in one step with the check: access_denied for
+// a link that leads outside (nothing outside is opened), the host's error
+// of the open (file_not_found for a link that leads nowhere), its errno in
+// host_error (0 for a refusal of the drive's rules).
+DosError open_host_entry(const HostName& name, int flags, HostFd& out, int& host_error);
 
 // directory/name, with no doubled "/" at the host's root.
 std::string join_host_path(const std::string& directory, const std::string& name);

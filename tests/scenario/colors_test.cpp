@@ -30,15 +30,15 @@ TEST(ColourSelection, EntriesAtEachPrompt) {
   struct Case {
     const char* prompt;
     StageFn run;
-    std::int16_t SetupState::*field;
+    std::int16_t ConfigRecord::*field;
     std::string entry;
     bool taken;          // the dialogue moves on to the next stage
     std::int16_t value;  // the field afterwards
   };
-  const auto fg = &SetupState::fg_color;
-  const auto bg = &SetupState::bg_color;
-  const auto border = &SetupState::border_color;
-  const auto accent = &SetupState::accent_color;
+  const auto fg = &ConfigRecord::fg_color;
+  const auto bg = &ConfigRecord::bg_color;
+  const auto border = &ConfigRecord::border_color;
+  const auto accent = &ConfigRecord::accent_color;
   const Case cases[] = {
       {"foreground", ask_foreground_color, fg, "16", false, 14},
       {"foreground", ask_foreground_color, fg, "15", true, 15},
@@ -79,7 +79,7 @@ TEST(ColourSelection, EntriesAtEachPrompt) {
                                                        : Stage::ask_accent_color;
     const auto following = static_cast<Stage>(static_cast<int>(self) + 1);
     EXPECT_EQ(next, c.taken ? following : self) << c.prompt << " \"" << c.entry << "\"";
-    EXPECT_EQ(colour.bench.state.*c.field, c.value) << c.prompt << " \"" << c.entry << "\"";
+    EXPECT_EQ(colour.bench.state.record.*c.field, c.value) << c.prompt << " \"" << c.entry << "\"";
     EXPECT_EQ(colour.bench.bells(), c.taken ? 0 : 1) << c.prompt << " \"" << c.entry << "\"";
   }
 }
@@ -87,18 +87,18 @@ TEST(ColourSelection, EntriesAtEachPrompt) {
 TEST(ColourSelection, PromptShowsLabelAndCurrentValueWithTheEntryAt54) {
   // Whatever an installed configuration held, the first values are the defaults.
   StageBench bench("");
-  bench.state.fg_color = 3;
-  bench.state.bg_color = 4;
-  bench.state.border_color = 5;
-  bench.state.accent_color = 6;
+  bench.state.record.fg_color = 3;
+  bench.state.record.bg_color = 4;
+  bench.state.record.border_color = 5;
+  bench.state.record.accent_color = 6;
   ASSERT_EQ(bench.run(start_color_selection), Stage::ask_foreground_color);
   EXPECT_THROW(bench.run(ask_foreground_color), KeyboardClosed);
   EXPECT_EQ(cells_text(bench.screen(), 12, 20, 56), "Select foreground color (0-15)... 14 ");
   EXPECT_EQ(bench.rt().console.state.row, 12);
   EXPECT_EQ(bench.rt().console.state.column, 54);
-  EXPECT_EQ(bench.state.bg_color, 1);
-  EXPECT_EQ(bench.state.border_color, 1);
-  EXPECT_EQ(bench.state.accent_color, 15);
+  EXPECT_EQ(bench.state.record.bg_color, 1);
+  EXPECT_EQ(bench.state.record.border_color, 1);
+  EXPECT_EQ(bench.state.record.accent_color, 15);
 }
 
 TEST(ColourSelection, OnlyColumns54To57AreRewrittenAfterAnEntry) {
@@ -179,10 +179,10 @@ TEST(ColourSelection, MonochromeTakesFixedColoursAndAsksNothing) {
   StageBench bench("", 2);
   const CellGrid before = bench.screen();
   EXPECT_EQ(bench.run(start_color_selection), Stage::transfer_and_complete);
-  EXPECT_EQ(bench.state.fg_color, 7);
-  EXPECT_EQ(bench.state.bg_color, 0);
-  EXPECT_EQ(bench.state.border_color, 0);
-  EXPECT_EQ(bench.state.accent_color, 15);
+  EXPECT_EQ(bench.state.record.fg_color, 7);
+  EXPECT_EQ(bench.state.record.bg_color, 0);
+  EXPECT_EQ(bench.state.record.border_color, 0);
+  EXPECT_EQ(bench.state.record.accent_color, 15);
   const CellGrid& after = bench.screen();
   for (int r = 1; r <= kScreenRows; ++r) {
     for (int c = 1; c <= kScreenColumns; ++c) {

@@ -133,7 +133,7 @@ TEST(InstalledFiles, EachOpenIsGuardedByTheOpenErrorScreen) {
     EXPECT_EQ(bench.rt().trap.handler, static_cast<int>(Stage::show_open_error_screen)) << k.label;
     EXPECT_EQ(bench.state.file_label, k.label);
     EXPECT_EQ(bench.state.file_code, k.code);
-    EXPECT_EQ(bench.state.data_loaded, 0);
+    EXPECT_EQ(bench.state.data.loaded, 0);
   }
 }
 
@@ -168,7 +168,7 @@ TEST(OpenErrorScreen, QEndsAnyOtherKeyRetries) {
     OpenErrorBench open_error(k.key, k.code);
     StageBench& bench = open_error.bench;
     EXPECT_EQ(bench.run(show_open_error_screen), k.next) << k.key;
-    EXPECT_EQ(bench.state.data_header, k.header) << k.key;
+    EXPECT_EQ(bench.state.data.header, k.header) << k.key;
     // The handling is over and nothing after it is trapped.
     EXPECT_FALSE(bench.rt().trap.handling) << k.key;
     EXPECT_EQ(bench.rt().trap.handler, ErrorTrap::kNoHandler) << k.key;

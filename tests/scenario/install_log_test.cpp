@@ -24,7 +24,6 @@ namespace {
 
 using scenario::Machine;
 using scenario::Outcome;
-using scenario::RecordFields;
 namespace fs = std::filesystem;
 
 const std::string kColours = "15{Enter}1{Enter}1{Enter}14{Enter}y";
@@ -34,7 +33,7 @@ struct InstallLogRun : ::testing::Test {
   files_test::ScratchFolder logs;
   fs::path log_file = logs.path() / "install.log";
 
-  RecordFields master;
+  ConfigRecord master = scenario::master_record();
 
   void SetUp() override {
     master.carried_number = -5;
@@ -48,7 +47,8 @@ struct InstallLogRun : ::testing::Test {
 
   // The log's lines, each as "event key=value ...": the time checked and
   // left out, a copy's milliseconds checked and shown as N, the drives'
-  // folders shown as {A}, {C}.
+  // folders shown as {A}, {C}, the log's own path as {log}, the working
+  // folder as {cwd}.
   std::vector<std::string> log_lines() {
     std::ifstream in(log_file, std::ios::binary);
     const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
@@ -72,6 +72,8 @@ struct InstallLogRun : ::testing::Test {
           const std::string folder = machine.folder(drive).string();
           if (value.starts_with(folder)) value = "{" + std::string(1, drive) + "}" + value.substr(folder.size());
         }
+        if (value == log_file.string()) value = "{log}";
+        if (key == "cwd" && value == fs::current_path().string()) value = "{cwd}";
         shown += " " + key + "=" + value;
       }
       out.push_back(shown);
@@ -116,7 +118,7 @@ std::vector<std::string> joined(std::vector<std::vector<std::string>> parts) {
 TEST_F(InstallLogRun, ANewInstallationOnC) {
   const Outcome out = machine.run("y{Enter}n{Enter}c{Enter}" + kColours);
   ASSERT_EQ(out.exit_status, 0);
-  RecordFields installed = master;
+  ConfigRecord installed = master;
   installed.state_letter = "C";
   installed.monitor_answer = "Y";
   installed.fg_color = 15;
@@ -129,6 +131,8 @@ TEST_F(InstallLogRun, ANewInstallationOnC) {
   const std::string master_record = "name=A:\\VEZOVODA.DAT path={A}/VEZOVODA.DAT";
   const std::vector<std::string> want = joined({
       {
+          std::string("start version=") + VEZOVODA_VERSION +
+              " cwd={cwd} input=test log={log} current_drive=A drive_A={A} drive_C={C}",
           "stage stage=ask_display_type",
           "answer text=y",
           "stage stage=prepare_startup_screen",
@@ -171,13 +175,14 @@ TEST_F(InstallLogRun, ANewInstallationOnC) {
           "record " + master_record +
               " state_letter=N monitor_answer=N reset_number=0 carried_number=-5 fg_color=7 bg_color=0"
               " border_color=0 accent_color=15 carried_text=Master \"disk\" = 1",
+          "end status=0",
       },
   });
   expect_lines(log_lines(), want);
 }
 
 TEST_F(InstallLogRun, AnUpgradeInPlaceReadsTheInstalledFilesAndCopiesNoDataFile) {
-  RecordFields installed;
+  ConfigRecord installed = scenario::master_record();
   installed.state_letter = "C";
   installed.carried_number = 77;
   installed.carried_text = "";
@@ -214,9 +219,11 @@ TEST_F(InstallLogRun, AnUpgradeInPlaceReadsTheInstalledFilesAndCopiesNoDataFile)
   }
   EXPECT_EQ(copies, (std::vector<std::string>{"copy source=A:\\VORLA.EXE", "copy source=A:\\VEZOVODA.DAT",
                                               "copy source=A:\\PURNO.DAT"}));
-  EXPECT_EQ(lines.back(),
+  ASSERT_GE(lines.size(), 2u);
+  EXPECT_EQ(lines[lines.size() - 2],
             "record name=A:\\VEZOVODA.DAT path={A}/VEZOVODA.DAT state_letter=N monitor_answer=N reset_number=0"
             " carried_number=77 fg_color=7 bg_color=0 border_color=0 accent_color=15 carried_text=");
+  EXPECT_EQ(lines.back(), "end status=0");
 }
 
 TEST_F(InstallLogRun, FailedCopiesSayWhyAndWhatWasLeft) {
@@ -281,7 +288,7 @@ TEST_F(InstallLogRun, AHostRefusalInAWholeRunGivesTheHostsReason) {
 
 // A run ended by a signal in the middle of a copy: the log tells what was
 // dropped and where it stopped; the end line is the program's, after it.
-TEST_F(InstallLogRun, ASignalMidCopyIsTheCopysLastLine) {
+TEST_F(InstallLogRun, ASignalMidCopyLeavesTheCopysLineLastBeforeTheEnd) {
   machine.put_file('A', "VORLA.EXE", std::string(40 * 4096, 'V'), 1'000'000'100);
   std::optional<files_test::FaultyDisk> faulty;
   const Outcome out = machine.run("y{Enter}n{Enter}c{Enter}" + kColours, [&](DosDisk& d) -> DosDisk& {
@@ -292,12 +299,13 @@ TEST_F(InstallLogRun, ASignalMidCopyIsTheCopysLastLine) {
   });
   EXPECT_EQ(out.exit_status, 128 + SIGTERM);
   const std::vector<std::string> lines = log_lines();
-  ASSERT_GE(lines.size(), 3u);
-  EXPECT_EQ(lines[lines.size() - 3], "discard name=C:\\VORLA.EXE path={C}/VORLA.EXE mode=output bytes=77824");
-  EXPECT_EQ(lines[lines.size() - 2], "close name=A:\\VORLA.EXE path={A}/VORLA.EXE mode=input bytes=77824");
-  EXPECT_EQ(lines.back(),
+  ASSERT_GE(lines.size(), 4u);
+  EXPECT_EQ(lines[lines.size() - 4], "discard name=C:\\VORLA.EXE path={C}/VORLA.EXE mode=output bytes=77824");
+  EXPECT_EQ(lines[lines.size() - 3], "close name=A:\\VORLA.EXE path={A}/VORLA.EXE mode=input bytes=77824");
+  EXPECT_EQ(lines[lines.size() - 2],
             "copy source=A:\\VORLA.EXE source_path={A}/VORLA.EXE dest=C:\\VORLA.EXE dest_path={C}/VORLA.EXE"
             " bytes=77824 result=stopped signal=15 ms=N");
+  EXPECT_EQ(lines.back(), "end status=143");
   EXPECT_FALSE(fs::exists(machine.folder('C') / "VORLA.EXE"));
 }
 

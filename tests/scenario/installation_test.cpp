@@ -27,11 +27,10 @@ using scenario::DriveKind;
 using scenario::Machine;
 using scenario::Outcome;
 using scenario::record_bytes;
-using scenario::RecordFields;
 
 // The master copy's record: the numbers and text it carries must arrive.
-RecordFields master_fields() {
-  RecordFields f;
+ConfigRecord master_fields() {
+  ConfigRecord f = scenario::master_record();
   f.state_letter = "N";
   f.reset_number = 9;
   f.carried_number = 1207;
@@ -41,9 +40,9 @@ RecordFields master_fields() {
 }
 
 // The record an installation writes: the colours chosen, the rest carried.
-RecordFields installed(const RecordFields& from, const std::string& flag, std::int16_t fg,
+ConfigRecord installed(const ConfigRecord& from, const std::string& flag, std::int16_t fg,
                        std::int16_t bg, std::int16_t border, std::int16_t accent) {
-  RecordFields f = from;
+  ConfigRecord f = from;
   f.state_letter = "C";
   f.monitor_answer = flag;
   f.reset_number = 0;
@@ -55,8 +54,8 @@ RecordFields installed(const RecordFields& from, const std::string& flag, std::i
 }
 
 // The reset record: fixed colours, the numbers and text read back.
-RecordFields reset(const RecordFields& from) {
-  RecordFields f = from;
+ConfigRecord reset(const ConfigRecord& from) {
+  ConfigRecord f = from;
   f.state_letter = "N";
   f.monitor_answer = "N";
   f.reset_number = 0;
@@ -77,7 +76,7 @@ const std::string kColours = "2{Enter}4{Enter}3{Enter}12{Enter}y";
 
 struct InstallTest : ::testing::Test {
   std::unique_ptr<Machine> current;
-  RecordFields master = master_fields();
+  ConfigRecord master = master_fields();
   Machine& machine() { return *current; }
 
   // A new machine with the master copy in drive A, after setup has mounted
@@ -120,7 +119,7 @@ TEST_F(InstallTest, NewInstallationsOnEveryDrive) {
     std::string keys;
     char drive;
     std::string dir;      // host folder below the drive's root, "" or "GAMES/"
-    RecordFields record;  // the installed copy's record
+    ConfigRecord record;  // the installed copy's record
   };
   const Case cases[] = {
       {"C root, colours", new_install("c{Enter}") + kColours, 'C', "",
@@ -190,7 +189,7 @@ TEST_F(InstallTest, AnotherCurrentDriveReceivesTheResetRecord) {
     if (k.old_file) machine().put_file('C', "VEZOVODA.DAT", "older contents\r\n");
     const Outcome out = machine().run(new_install("d{Enter}") + kColours);
     EXPECT_EQ(out.exit_status, 0);
-    const RecordFields record = installed(master, "Y", 2, 4, 3, 12);
+    const ConfigRecord record = installed(master, "Y", 2, 4, 3, 12);
     expect_plain_copies('D', "");
     EXPECT_EQ(machine().read_file('D', "VEZOVODA.DAT"), record_bytes(record));
     EXPECT_EQ(machine().read_file('A', "VEZOVODA.DAT"), record_bytes(record))
@@ -201,8 +200,8 @@ TEST_F(InstallTest, AnotherCurrentDriveReceivesTheResetRecord) {
 
 // An installed copy: its own record and data file, dated long before the master's.
 struct UpgradeTest : InstallTest {
-  RecordFields installed_fields() {
-    RecordFields f;
+  ConfigRecord installed_fields() {
+    ConfigRecord f = scenario::master_record();
     f.state_letter = "C";
     f.monitor_answer = "N";
     f.carried_number = -77;
@@ -270,7 +269,7 @@ TEST_F(UpgradeTest, UpgradeInPlaceKeepsTheInstalledDataFile) {
     EXPECT_EQ(watch->opens["A:\\VORLA.DAT"], 0) << "the master's data file is not even opened";
     expect_plain_copies(k.drive, k.dir, {"VORLA.EXE", "PURNO.DAT"});
     // The installed record's carried values travel on; the colours are the new ones.
-    const RecordFields record = installed(installed_fields(), "Y", 2, 4, 3, 12);
+    const ConfigRecord record = installed(installed_fields(), "Y", 2, 4, 3, 12);
     EXPECT_EQ(machine().read_file(k.drive, k.dir + "VEZOVODA.DAT"), record_bytes(record));
     EXPECT_EQ(machine().read_file('A', "VEZOVODA.DAT"), record_bytes(reset(record)));
     expect_completion(out);
@@ -449,7 +448,7 @@ TEST_F(InstallTest, FullDestinationFailsOneCopyAndTriesTheNext) {
   EXPECT_EQ(out.exit_status, kExitCopyFailed);
   EXPECT_EQ(machine().read_file('C', "VORLA.EXE"), std::nullopt) << "no half-written file";
   expect_plain_copies('C', "", {"PURNO.DAT", "VORLA.DAT"});
-  const RecordFields record = installed(master, "Y", 2, 4, 3, 12);
+  const ConfigRecord record = installed(master, "Y", 2, 4, 3, 12);
   EXPECT_EQ(machine().read_file('C', "VEZOVODA.DAT"), record_bytes(record));
   EXPECT_EQ(machine().read_file('A', "VEZOVODA.DAT"), record_bytes(reset(record)));
   expect_completion(out);

@@ -14,12 +14,11 @@ namespace {
 using scenario::cells_text;
 using scenario::Machine;
 using scenario::Outcome;
-using scenario::RecordFields;
 
 // A master record with these colours and the other fields at their defaults.
-RecordFields with_colours(std::int16_t fg, std::int16_t bg, std::int16_t border,
+ConfigRecord with_colours(std::int16_t fg, std::int16_t bg, std::int16_t border,
                           std::int16_t accent) {
-  RecordFields f;
+  ConfigRecord f = scenario::master_record();
   f.fg_color = fg;
   f.bg_color = bg;
   f.border_color = border;
@@ -105,7 +104,7 @@ TEST(MasterCopy, DisplayAnswerDecidesOverTheRecordsFlag) {
   // A record saying "N" after the answer y: the colour prompts are asked.
   {
     Machine machine;
-    RecordFields record;
+    ConfigRecord record = scenario::master_record();
     record.monitor_answer = "N";
     scenario::put_master_copy(machine, record);
     const Outcome out = machine.run("y{Enter}n{Enter}a");
@@ -115,7 +114,7 @@ TEST(MasterCopy, DisplayAnswerDecidesOverTheRecordsFlag) {
   // A record saying "Y" after the answer n: the monochrome colours, no prompt.
   {
     Machine machine;
-    RecordFields record = with_colours(1, 2, 3, 4);
+    ConfigRecord record = with_colours(1, 2, 3, 4);
     record.monitor_answer = "Y";
     record.carried_number = -5;
     record.carried_text = "Master text";
@@ -125,7 +124,7 @@ TEST(MasterCopy, DisplayAnswerDecidesOverTheRecordsFlag) {
     EXPECT_EQ(out.exit_status, 0);
     // The installed copy's record, written back to drive A: the monochrome colours.
     // The carried fields pass through as the master record held them.
-    RecordFields written;
+    ConfigRecord written = scenario::master_record();
     written.state_letter = "C";
     written.carried_number = -5;
     written.carried_text = "Master text";

@@ -114,15 +114,15 @@ struct TransferTest : ::testing::Test {
     s.display_type = 1;
     apply_default_scheme(s);
     s.blank_line = Text(68, ' ');
-    s.monitor_answer = "Y";
-    s.fg_color = 2;
-    s.bg_color = 4;
-    s.border_color = 3;
-    s.accent_color = 12;
-    s.state_letter = "N";
-    s.reset_number = 9;
-    s.carried_number = -5;
-    s.carried_text = "Carried text";
+    s.record.monitor_answer = "Y";
+    s.record.fg_color = 2;
+    s.record.bg_color = 4;
+    s.record.border_color = 3;
+    s.record.accent_color = 12;
+    s.record.state_letter = "N";
+    s.record.reset_number = 9;
+    s.record.carried_number = -5;
+    s.record.carried_text = "Carried text";
     locate("C", "C:\\");
   }
 
@@ -219,7 +219,7 @@ TEST_F(TransferTest, CopyListReportsOneRowPerFileFromRow13) {
     SCOPED_TRACE(k.name);
     fresh_drives();
     if (k.purno_missing) fs::remove(a().path() / "PURNO.DAT");
-    s.data_loaded = k.data_loaded;
+    s.data.loaded = k.data_loaded;
     s.target_path = k.target_path;
     s.failed_copies = 0;
     ASSERT_EQ(run(full_for(k.full), [&](Runtime& rt) { copy_application_files(s, rt); }), 0);
@@ -271,11 +271,11 @@ TEST_F(TransferTest, NewInstallationOnDriveACopiesNothing) {
 TEST_F(TransferTest, MonochromeWritesTheFixedColoursAndNoColourFlag) {
   s.display_type = 2;
   apply_default_scheme(s);
-  s.monitor_answer = "N";
-  s.fg_color = 7;
-  s.bg_color = 0;
-  s.border_color = 0;
-  s.accent_color = 15;
+  s.record.monitor_answer = "N";
+  s.record.fg_color = 7;
+  s.record.bg_color = 0;
+  s.record.border_color = 0;
+  s.record.accent_color = 15;
   locate("B", "B:\\");
   ASSERT_EQ(transfer(), 0);
   expect_copied_from_master(b(), "", {"VORLA.EXE", "PURNO.DAT", "VORLA.DAT"});
@@ -299,7 +299,7 @@ TEST_F(TransferTest, UpgradeLeavesTheInstalledDataFileAlone) {
   c().make_folder("APP");
   c().put("APP/VORLA.DAT", kInstalledData);
   fs::last_write_time(c().path() / "APP/VORLA.DAT", kInstalledTime);
-  s.data_loaded = 1;
+  s.data.loaded = 1;
   locate("", "C:\\APP\\");
   ASSERT_EQ(transfer(), 0);
   expect_copied_from_master(c(), "APP/", {"VORLA.EXE", "PURNO.DAT"});

@@ -28,12 +28,10 @@ struct Layer {
 
 const std::vector<Layer>& layers() {
   static const std::vector<Layer> table = {
-      // The interfaces and the header-only record come before their
-      // folders: platform/ holds the interfaces alone, setup/ owns the rest.
+      // The interfaces come before their folder: platform/ holds them alone.
       {{kInterfaces}, {kInterfaces}},
-      {{"setup/setup_state.h"}, {"runtime", kInterfaces}},
       {{"runtime"}, {"runtime", kInterfaces}},
-      {{"screen", "files"}, {"screen", "files", "setup/setup_state.h", "runtime", kInterfaces}},
+      {{"screen", "files"}, {"screen", "files", "runtime", kInterfaces}},
       {{"setup"}, {"setup", "screen", "files", "runtime", kInterfaces}},
       // The host folders, each with the host folders its library links.
       {{"host/text"}, {"host/text", kInterfaces}, true},
@@ -56,11 +54,16 @@ const std::vector<Layer>& layers() {
 }
 
 // Headers that reach the host: the C, POSIX and library headers (the C++
-// code takes the standard C library as <cxxx>), and the C++ headers for
-// files, the standard streams, signals, locales, time and threads.
+// code takes the standard C library as <cxxx>), the C library headers that
+// open files, end the process or read the environment, and the C++ headers
+// for files, the standard streams, signals, locales, time, randomness from
+// the host and threads.
 bool is_host_header(std::string_view name) {
-  static constexpr std::array<std::string_view, 8> kHostCxx = {
-      "filesystem", "fstream", "iostream", "csignal", "clocale", "ctime", "chrono", "thread"};
+  static constexpr std::array<std::string_view, 24> kHostCxx = {
+      "cstdio",   "cstdlib",  "cerrno",      "csetjmp",  "csignal",  "clocale",
+      "ctime",    "chrono",   "filesystem",  "fstream",  "iostream", "locale",
+      "random",   "thread",   "future",      "mutex",    "shared_mutex", "condition_variable",
+      "semaphore", "latch",   "barrier",     "stop_token", "syncstream", "stacktrace"};
   return name.ends_with(".h") ||
          std::find(kHostCxx.begin(), kHostCxx.end(), name) != kHostCxx.end();
 }
@@ -92,6 +95,25 @@ const Layer* layer_of(std::string_view file, const std::vector<std::string>& pla
   return nullptr;
 }
 
+std::string_view top_folder(std::string_view path) { return path.substr(0, path.find('/')); }
+
+// A header of this project's, by its first folder: any folder a layer owns,
+// or the interfaces' platform/. Written in angle brackets it is still the
+// project's, and its layer's rule holds for it.
+bool is_project_header(std::string_view name, const std::vector<std::string>& platform_interface) {
+  if (name.find('/') == std::string_view::npos) return false;
+  const std::string_view top = top_folder(name);
+  for (const std::string& header : platform_interface) {
+    if (top_folder(header) == top) return true;
+  }
+  for (const Layer& layer : layers()) {
+    for (std::string_view owned : layer.owns) {
+      if (owned != kInterfaces && top_folder(owned) == top) return true;
+    }
+  }
+  return false;
+}
+
 bool allows(const Layer& layer, std::string_view header,
             const std::vector<std::string>& platform_interface) {
   for (std::string_view allowed : layer.may_include) {
@@ -111,7 +133,14 @@ bool is_outside_layers(const fs::path& relative) {
   return std::find(kNotLayers.begin(), kNotLayers.end(), top) != kNotLayers.end();
 }
 
-bool is_source(const fs::path& p) { return p.extension() == ".h" || p.extension() == ".cpp"; }
+// A C or C++ file by its name; in a layer's folder every file is read
+// whatever its name, elsewhere such a file is one that no layer owns.
+bool is_source(const fs::path& p) {
+  static constexpr std::array<std::string_view, 10> kSource = {".h",  ".hh", ".hpp", ".inc", ".ipp",
+                                                               ".tpp", ".c", ".cc", ".cpp", ".cxx"};
+  const std::string ext = p.extension().string();
+  return std::find(kSource.begin(), kSource.end(), ext) != kSource.end();
+}
 
 // The header of an include line as written, with its quotes or brackets;
 // empty for any other line. Blanks may stand around the '#'.
@@ -143,8 +172,8 @@ void check_file(const fs::path& path, const std::string& file, const Layer& laye
     const std::string header = included_header(text);
     if (header.empty()) continue;
     const std::string name = header.substr(1, header.size() - 2);
-    const bool ok = header.front() == '<' ? layer.host || !is_host_header(name)
-                                          : allows(layer, name, platform_interface);
+    const bool project = header.front() == '"' || is_project_header(name, platform_interface);
+    const bool ok = project ? allows(layer, name, platform_interface) : layer.host || !is_host_header(name);
     if (!ok) found.push_back({file, line, header});
   }
 }
@@ -173,11 +202,11 @@ std::vector<IncludeViolation> find_layer_violations(
       if (skip) it.disable_recursion_pending();
       continue;
     }
-    if (!it->is_regular_file() || !is_source(it->path())) continue;
+    if (!it->is_regular_file()) continue;
     const std::string file = relative.generic_string();
     const Layer* layer = layer_of(file, platform_interface);
     if (layer == nullptr) {
-      found.push_back({file, 0, ""});
+      if (is_source(it->path())) found.push_back({file, 0, ""});
       continue;
     }
     check_file(it->path(), file, *layer, platform_interface, found);
@@ -196,7 +225,7 @@ std::string describe(const IncludeViolation& v, const std::vector<std::string>& 
            "tests/support/layer_includes.cpp";
   }
   std::string s = v.file + ":" + std::to_string(v.line) + ": includes " + v.header + "; ";
-  if (v.header.starts_with('<')) {
+  if (v.header.starts_with('<') && !is_project_header(v.header.substr(1, v.header.size() - 2), platform_interface)) {
     return s + "a host header, which only the host folders (host/) and app/ include";
   }
   s += "its layer includes only " + join(layer->may_include);

@@ -9,13 +9,14 @@
 #include <stdexcept>
 #include <vector>
 
-#include "app/disk_chain.h"
-#include "host/drives/host_disk.h"
-#include "host/log/install_log.h"
+#include "app/frontend.h"
 #include "host/keys/response_file.h"
+#include "host/keys/scripted_keyboard.h"
+#include "host/memory/memory_bell.h"
+#include "host/memory/memory_clock.h"
 #include "runtime/runtime.h"
 #include "screen/framed_screen.h"
-#include "setup/run_setup.h"
+#include "setup/dialogue.h"
 #include "setup/stages.h"
 #include "support/scratch_folder.h"
 #include "support/test_runtime.h"
@@ -33,7 +34,11 @@ void feed_or_throw(test_support::TestRuntime& platform, std::string_view keys) {
 
 }  // namespace
 
-std::string record_bytes(const RecordFields& f) {
+ConfigRecord master_record() { return ConfigRecord{"N", "N", 0, 0, 7, 0, 0, 15, ""}; }
+
+// Written out here, not by the program's writer, so that a fault of that
+// writer cannot hide in the expected bytes.
+std::string record_bytes(const ConfigRecord& f) {
   std::string out;
   auto line = [&out](const std::string& text) { out += text + "\r\n"; };
   line(f.state_letter);
@@ -100,50 +105,51 @@ std::optional<std::int64_t> Machine::file_mtime(char drive, const std::string& p
   return std::chrono::duration_cast<std::chrono::seconds>(system.time_since_epoch()).count();
 }
 
-Outcome Machine::run(std::string_view keys) {
-  return run(keys, [](DosDisk& disk) -> DosDisk& { return disk; });
-}
+Outcome Machine::run(std::string_view keys) { return run(keys, {}); }
 
-Outcome Machine::run(std::string_view keys,
-                     const std::function<DosDisk&(DosDisk&)>& in_front) {
-  std::vector<DriveMount> mounts;
+Outcome Machine::run(std::string_view keys, const DiskInFront& in_front) {
+  ResponseFile parsed = parse_response_file(keys);
+  if (parsed.error) throw std::invalid_argument("bad response file: " + describe(*parsed.error));
+  // The test's frontend: a screen in memory, the keys, a bell that counts
+  // and a clock that never sleeps.
+  MemoryDisplay display;
+  ScriptedKeyboard keyboard;
+  MemoryBell bell;
+  MemoryClock clock;
+  keyboard.feed(std::move(parsed.keys));
+
+  RunParts parts;
   for (const auto& [letter, folder] : folders_->folders) {
     const DriveKind kind = kinds_[letter];
-    mounts.push_back(DriveMount{letter, folder->str(), kind == DriveKind::read_only,
-                                kind == DriveKind::no_diskette});
+    parts.options.drives.push_back(DriveMount{letter, folder->str(), kind == DriveKind::read_only,
+                                              kind == DriveKind::no_diskette});
   }
-  HostDisk host_disk(std::move(mounts), current_drive_);
-  // The log and the disks as the program makes them.
-  std::unique_ptr<InstallLog> log;
-  if (!log_file_.empty()) {
-    std::string error;
-    log = InstallLog::open(log_file_.string(), error);
-    if (!log) throw std::runtime_error("cannot open the log: " + error);
-  }
-  DiskChain disks(host_disk, in_front(host_disk), log.get());
-  test_support::TestRuntime platform(&disks.disk(), log.get());
-  disks.show_before_calls(platform.rt.console);
-  feed_or_throw(platform, keys);
-  Runtime& rt = platform.rt;
-  running_display_ = &platform.display;
-
+  parts.options.current_drive = current_drive_;
+  parts.options.log_file = log_file_.string();
+  parts.options.record_file = record_file_.string();
+  parts.options.screen_out_file = screen_out_file_.string();
+  parts.frontend = {"test", false, [&](std::string&) -> std::unique_ptr<Frontend> {
+                      return std::make_unique<FrontendOf>(display, keyboard, bell, clock);
+                    }};
+  parts.disk_in_front = in_front;
   Outcome outcome;
-  try {
-    outcome.exit_status = run_setup(rt);
-  } catch (const KeyboardClosed&) {
-    outcome.keys_ran_out = true;
-  }
-  outcome.screen = rt.console.grid;
-  outcome.border = static_cast<std::uint8_t>(rt.console.state.border);
-  outcome.bells = platform.bell.rings;
-  outcome.cursor = platform.display.cursor;
-  outcome.console = rt.console.state;
-  outcome.overlay_left = platform.display.overlay.has_value();
+  parts.say = [&outcome](const std::string& line) { outcome.complaints.push_back(line); };
+  running_display_ = &display;
+  const RunEnd end = run_assembled(parts);
   running_display_ = nullptr;
+
+  outcome.exit_status = end.status;
+  outcome.keys_ran_out = end.keys_ran_out;
+  outcome.screen = end.screen;
+  outcome.border = static_cast<std::uint8_t>(end.console.border);
+  outcome.bells = bell.rings;
+  outcome.cursor = display.cursor;
+  outcome.console = end.console;
+  outcome.overlay_left = display.overlay.has_value();
   return outcome;
 }
 
-void put_master_copy(Machine& machine, const RecordFields& fields) {
+void put_master_copy(Machine& machine, const ConfigRecord& fields) {
   machine.put_file('A', "VEZOVODA.DAT", record_bytes(fields), 1'000'000'000);
   machine.put_file('A', "VORLA.EXE", "MZ vorla program", 1'000'000'100);
   machine.put_file('A', "PURNO.DAT", "purno data\r\n", 1'000'000'200);
@@ -173,12 +179,12 @@ StageBench::StageBench(std::string_view keys, std::int16_t display_type)
   (void)prepare_startup_screen(state, rt());
   // As the master configuration load leaves it, with the master record's
   // accent 15.
-  state.fg_color = state.scheme_text_color;
-  state.bg_color = state.scheme_background;
-  state.border_color = state.scheme_background;
-  state.accent_color = 15;
-  draw_framed_screen(state, rt());
-  state.monitor_answer = Text(1, display_type == 1 ? 'Y' : 'N');
+  state.record.fg_color = state.scheme_text_color;
+  state.record.bg_color = state.scheme_background;
+  state.record.border_color = state.scheme_background;
+  state.record.accent_color = 15;
+  draw_framed_screen(frame_colors(state), rt());
+  state.record.monitor_answer = Text(1, display_type == 1 ? 'Y' : 'N');
 }
 
 StageBench::~StageBench() = default;

@@ -12,6 +12,8 @@
 #include <string_view>
 #include <vector>
 
+#include "app/run_assembly.h"
+#include "files/config_record.h"
 #include "platform/cell_grid.h"
 #include "platform/display.h"
 #include "platform/dos_disk.h"
@@ -27,8 +29,9 @@ enum class DriveKind { writable, read_only, no_diskette };
 
 // What one run of the program left behind.
 struct Outcome {
-  int exit_status = -1;       // run_setup's result; -1 when the keys ran out
+  int exit_status = -1;       // the program's exit status
   bool keys_ran_out = false;  // the program waited for a key the script did not hold
+  std::vector<std::string> complaints;  // the lines the program said on standard error
   CellGrid screen;            // the console's cells at the end (or at the wait that found no key)
   std::uint8_t border = 0;    // border colour then in force
   int bells = 0;              // beeps during the run
@@ -37,21 +40,12 @@ struct Outcome {
   bool overlay_left = false;  // an overlay still stood over the cells at the end
 };
 
-// The nine fields of a VEZOVODA.DAT, as lines of the file.
-struct RecordFields {
-  std::string state_letter = "N";
-  std::string monitor_answer = "N";
-  std::int16_t reset_number = 0;
-  std::int16_t carried_number = 0;
-  std::int16_t fg_color = 7;
-  std::int16_t bg_color = 0;
-  std::int16_t border_color = 0;
-  std::int16_t accent_color = 15;
-  std::string carried_text;
-};
+// A master copy's record: state "N", no colour flag, 7 on 0 with border 0,
+// accent 15, nothing carried.
+ConfigRecord master_record();
 
 // The bytes of a configuration record file: nine lines, CR LF each.
-std::string record_bytes(const RecordFields& fields);
+std::string record_bytes(const ConfigRecord& fields);
 
 // A set of drives, each a fresh host folder removed with the machine; the
 // drive folders stand together in a root folder that holds nothing else.
@@ -68,6 +62,10 @@ class Machine {
   void set_current_drive(char letter) { current_drive_ = letter; }
   // Later runs write an install log to file, as --log does.
   void log_to(std::filesystem::path file) { log_file_ = std::move(file); }
+  // Later runs write their keys (--record) and final screen (--screen-out)
+  // there; an empty path: none.
+  void record_to(std::filesystem::path file) { record_file_ = std::move(file); }
+  void screen_out_to(std::filesystem::path file) { screen_out_file_ = std::move(file); }
 
   // path is relative to the drive's root, "/" between parts ("GAMES/VORLA.EXE").
   void put_file(char drive, const std::string& path, std::string_view bytes);
@@ -79,11 +77,12 @@ class Machine {
   std::filesystem::path folder(char drive) const;
   std::filesystem::path root() const;
 
-  // Runs the program from start to end with the keys of a response-file text.
+  // Runs the program from start to end with the keys of a response-file
+  // text, put together as the program puts itself together.
   Outcome run(std::string_view keys);
   // The same with a disk of the caller's in front of the drives: in_front gets
   // the machine's disk and returns the one the program uses (a FaultyDisk over it).
-  Outcome run(std::string_view keys, const std::function<DosDisk&(DosDisk&)>& in_front);
+  Outcome run(std::string_view keys, const DiskInFront& in_front);
   // During run: the display of the run, as a disk in front may look at it.
   const MemoryDisplay* running_display() const { return running_display_; }
 
@@ -93,12 +92,14 @@ class Machine {
   std::map<char, DriveKind> kinds_;
   char current_drive_ = 'A';
   std::filesystem::path log_file_;  // empty: no log
+  std::filesystem::path record_file_;
+  std::filesystem::path screen_out_file_;
   const MemoryDisplay* running_display_ = nullptr;
 };
 
 // A drive A holding a master copy: VEZOVODA.DAT with these fields (and the
 // application's three other files, small placeholders).
-void put_master_copy(Machine& machine, const RecordFields& fields = {});
+void put_master_copy(Machine& machine, const ConfigRecord& fields = master_record());
 
 // One stage at a time on the memory platform, with keys from a response-file
 // text and a SetupState as the master configuration load leaves it: the

@@ -25,10 +25,10 @@ TEST_F(PanelTest, SixteenRowsOfNumberAndBlockInTheirColours) {
     int fg, bg, border;
   };
   for (const Case c : {Case{14, 1, 1}, Case{0, 7, 3}, Case{5, 5, 0}}) {
-    SetupState s;
-    s.fg_color = static_cast<std::int16_t>(c.fg);
-    s.bg_color = static_cast<std::int16_t>(c.bg);
-    s.border_color = static_cast<std::int16_t>(c.border);
+    FrameColors s;
+    s.foreground = static_cast<std::int16_t>(c.fg);
+    s.background = static_cast<std::int16_t>(c.bg);
+    s.border = static_cast<std::int16_t>(c.border);
     set_colors(console(), 7, 0, 0);
     clear_screen(console());
     draw_color_panel(s, runtime.rt);
@@ -56,10 +56,10 @@ TEST_F(PanelTest, SixteenRowsOfNumberAndBlockInTheirColours) {
 }
 
 TEST_F(PanelTest, LeavesChosenColoursWhateverWasInForce) {
-  SetupState s;
-  s.fg_color = 2;
-  s.bg_color = 4;
-  s.border_color = 6;
+  FrameColors s;
+  s.foreground = 2;
+  s.background = 4;
+  s.border = 6;
   set_colors(console(), 31, 15, 15);
   draw_color_panel(s, runtime.rt);
   const CellGrid once = console().grid;

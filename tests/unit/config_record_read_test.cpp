@@ -19,7 +19,7 @@ struct Record {
               << r.accent << "|" << r.carried_text;
   }
 };
-Record record_of(const SetupState& s) {
+Record record_of(const ConfigRecord& s) {
   return {s.state_letter, s.monitor_answer, s.reset_number, s.carried_number, s.fg_color,
           s.bg_color,     s.border_color,   s.accent_color, s.carried_text};
 }
@@ -43,7 +43,7 @@ TEST(ReadConfigRecord, RecordsAsTheReaderTakesThem) {
   };
   for (const Case& c : cases) {
     ChannelFile file(c.contents);
-    SetupState s;
+    ConfigRecord s;
     read_config_record(s, file.rt());
     EXPECT_EQ(record_of(s), c.want) << c.what;
     EXPECT_FALSE(file.table().channels[1].open) << c.what;
@@ -68,7 +68,7 @@ TEST(ReadConfigRecord, AnErrorStopsAtItsFieldAndLeavesTheChannelOpen) {
   };
   for (const Case& c : cases) {
     ChannelFile file(c.contents);
-    SetupState s;
+    ConfigRecord s;
     s.state_letter = s.monitor_answer = s.carried_text = "x";
     s.reset_number = s.carried_number = s.fg_color = s.bg_color = s.border_color =
         s.accent_color = 9;
@@ -81,7 +81,7 @@ TEST(ReadConfigRecord, AnErrorStopsAtItsFieldAndLeavesTheChannelOpen) {
 TEST(ReadConfigRecord, WrittenAndReadBackGivesTheSameValues) {
   ChannelFile file("");
   close_file(file.table(), 1);
-  SetupState out;
+  ConfigRecord out;
   out.state_letter = "C";
   out.monitor_answer = "Y";
   out.reset_number = -32768;
@@ -94,14 +94,14 @@ TEST(ReadConfigRecord, WrittenAndReadBackGivesTheSameValues) {
   open_file(file.table(), "a:in.dat", 1, ChannelMode::output);
   write_config_record(out, file.rt());
   open_file(file.table(), "a:in.dat", 1, ChannelMode::input);
-  SetupState in;
+  ConfigRecord in;
   read_config_record(in, file.rt());
   EXPECT_EQ(record_of(in), record_of(out));
 }
 
 TEST(ReadConfigRecord, AQuotedTextWrittenBackLosesItsQuotes) {
   ChannelFile file("C\r\nY\r\n0\r\n0\r\n7\r\n0\r\n0\r\n15\r\n\"a,b\"\r\n");
-  SetupState s;
+  ConfigRecord s;
   read_config_record(s, file.rt());
   ASSERT_EQ(s.carried_text, "a,b");
   open_file(file.table(), "a:in.dat", 1, ChannelMode::output);

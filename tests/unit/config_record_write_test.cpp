@@ -15,8 +15,8 @@ using files_test::FaultyDisk;
 using test_support::TestRuntime;
 using files_test::ScratchFolder;
 
-SetupState reset_record() {
-  SetupState s;
+ConfigRecord reset_record() {
+  ConfigRecord s;
   s.state_letter = "N";
   s.monitor_answer = "N";
   s.reset_number = 0;
@@ -44,7 +44,7 @@ TEST(WriteConfigRecord, TextsGoOutAsTheyAreAndNumbersInPlainDecimal) {
   ScratchFolder a;
   HostDisk disk({DriveMount{'A', a.str()}}, 'A');
   TestRuntime r(&disk);
-  SetupState s = reset_record();
+  ConfigRecord s = reset_record();
   s.state_letter = "C";
   s.monitor_answer = "Y";
   s.reset_number = -32768;
@@ -78,7 +78,7 @@ namespace {
 // the file holds the old record and nothing lies beside it.
 TEST(WriteConfigRecordFaults, AfterAnyFailedCallTheRecordIsOld) {
   const std::string old_record = "N\r\nN\r\n0\r\n0\r\n7\r\n0\r\n0\r\n15\r\nold\r\n";
-  SetupState s = reset_record();
+  ConfigRecord s = reset_record();
   s.carried_text = std::string(1200, 'n');  // three 512-byte blocks
   struct Case {
     DiskService service;

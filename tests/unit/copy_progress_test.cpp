@@ -11,6 +11,7 @@
 #include "files/copy_file.h"
 #include "host/drives/host_disk.h"
 #include "runtime/run_time_error.h"
+#include "setup/setup_state.h"
 #include "support/faulty_disk.h"
 #include "support/scratch_folder.h"
 #include "support/test_runtime.h"
@@ -77,7 +78,7 @@ struct ProgressTest : ::testing::Test {
     s.copy_source = kName;
     s.copy_dest = std::string("C:\\vorla.exe\0", 13);
     set_cursor(t.console(), 13, 1);
-    copy_and_report(s, t.rt);
+    copy_and_report(s.copy_source, s.copy_dest, s.copy_result, t.rt);
   }
 };
 
@@ -153,7 +154,7 @@ TEST_F(ProgressTest, ItStandsWhereTheReportWillInTheCoveredCellsBackgroundAndThe
   s.copy_source = kName;
   s.copy_dest = std::string("C:\\vorla.exe\0", 13);
   set_cursor(t.console(), 13, 1);
-  copy_and_report(s, t.rt);
+  copy_and_report(s.copy_source, s.copy_dest, s.copy_result, t.rt);
   EXPECT_FALSE(show_times.empty());
 }
 

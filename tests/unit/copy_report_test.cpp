@@ -2,6 +2,7 @@
 
 #include "files/copy_file.h"
 #include "host/drives/host_disk.h"
+#include "setup/setup_state.h"
 #include "support/scratch_folder.h"
 #include "support/test_runtime.h"
 
@@ -40,7 +41,7 @@ TEST(CopyAndReport, OneLineFromColumn25WithTheNulAsABlankCell) {
     s.copy_source = std::string("A:purno.dat\0", 12);
     s.copy_dest = std::string("C:\\PURNO.DAT\0", 13);
     set_cursor(r.rt.console, 7, 3);
-    copy_and_report(s, r.rt);
+    copy_and_report(s.copy_source, s.copy_dest, s.copy_result, r.rt);
     const CellGrid& g = r.rt.console.grid;
     EXPECT_EQ(s.copy_result == 0, c.source_exists) << c.what;
     EXPECT_EQ(row_text(g, 7, 1, 24), std::string(24, ' ')) << c.what;
@@ -64,7 +65,7 @@ TEST(CopyAndReport, SuccessiveReportsStandOnSuccessiveRows) {
   for (const char* name : {"vorla.exe", "vorla.dat"}) {
     s.copy_source = std::string("A:") + name + '\0';
     s.copy_dest = std::string("C:\\") + name + '\0';
-    copy_and_report(s, r.rt);
+    copy_and_report(s.copy_source, s.copy_dest, s.copy_result, r.rt);
   }
   EXPECT_EQ(row_text(r.rt.console.grid, 14, 25, 35), "A:vorla.exe");
   EXPECT_EQ(row_text(r.rt.console.grid, 15, 25, 35), "A:vorla.dat");

@@ -56,11 +56,11 @@ TEST(ReadDataFile, RecordsAreCountedByFieldsNotLines) {
   };
   for (const Case& c : cases) {
     ChannelFile file(c.contents);
-    SetupState s;
+    DataFile s;
     read_data_file(s, file.rt());
-    EXPECT_EQ(s.data_header, "HEADER") << c.what;
-    EXPECT_EQ(s.data_loaded, 1) << c.what;
-    EXPECT_EQ(records_filled(s.data_table), c.records) << c.what;
+    EXPECT_EQ(s.header, "HEADER") << c.what;
+    EXPECT_EQ(s.loaded, 1) << c.what;
+    EXPECT_EQ(records_filled(s.table), c.records) << c.what;
     EXPECT_TRUE(file.table().channels[1].open) << c.what << ": the caller closes it";
   }
 }
@@ -87,9 +87,9 @@ TEST(ReadDataFile, AfterRecord104TheEndIsNeverTested) {
     disk.fail(files_test::DiskService::read, static_cast<int>(contents.size() / 512) + 1,
               DosError::media_error);
     open_file(runtime.rt.channels, "a:vorla.dat", 1, ChannelMode::input);
-    SetupState s;
+    DataFile s;
     EXPECT_EQ(error_of([&] { read_data_file(s, runtime.rt); }), c.error) << c.records;
-    EXPECT_EQ(records_filled(s.data_table), c.records) << c.records;
+    EXPECT_EQ(records_filled(s.table), c.records) << c.records;
     close_all_files(runtime.rt.channels);
   }
 }
@@ -109,31 +109,31 @@ TEST(ReadDataFile, TheEndInsideARecordIsError62) {
   };
   for (const Case& c : cases) {
     ChannelFile file(c.contents);
-    SetupState s;
+    DataFile s;
     EXPECT_EQ(error_of([&] { read_data_file(s, file.rt()); }), 62) << c.what;
-    EXPECT_EQ(s.data_loaded, c.loaded) << c.what;
-    EXPECT_EQ(s.data_table[c.records + 1][6], 0) << c.what;
+    EXPECT_EQ(s.loaded, c.loaded) << c.what;
+    EXPECT_EQ(s.table[c.records + 1][6], 0) << c.what;
     if (c.records > 0) {
-      EXPECT_EQ(s.data_table[c.records][6], c.records * 10 + 6) << c.what;
+      EXPECT_EQ(s.table[c.records][6], c.records * 10 + 6) << c.what;
     }
   }
 }
 
 TEST(ReadDataFile, AHeaderWithACommaShiftsEveryField) {
   ChannelFile file("HEAD,1\r\n2\r\n3\r\n4\r\n5\r\n6\r\n");
-  SetupState s;
+  DataFile s;
   read_data_file(s, file.rt());
-  EXPECT_EQ(s.data_header, "HEAD");
-  for (int p = 1; p <= 6; ++p) EXPECT_EQ(s.data_table[1][p], p);
-  EXPECT_EQ(s.data_table[2][1], 0);
+  EXPECT_EQ(s.header, "HEAD");
+  for (int p = 1; p <= 6; ++p) EXPECT_EQ(s.table[1][p], p);
+  EXPECT_EQ(s.table[2][1], 0);
 }
 
 TEST(ReadDataFile, OverflowStopsTheReadAndKeepsEarlierCells) {
   ChannelFile file("H\r\n1,2,3,40000,5,6\r\n");
-  SetupState s;
+  DataFile s;
   EXPECT_EQ(error_of([&] { read_data_file(s, file.rt()); }), 6);
-  EXPECT_EQ(s.data_table[1][3], 3);
-  EXPECT_EQ(s.data_table[1][4], 0);
+  EXPECT_EQ(s.table[1][3], 3);
+  EXPECT_EQ(s.table[1][4], 0);
 }
 
 }  // namespace

@@ -16,18 +16,17 @@ using scenario::cells_text;
 
 std::uint8_t attr(int fg, int bg) { return static_cast<std::uint8_t>(bg * 16 + fg); }
 
-// The scheme fields of the colour monitor, with chosen colours of the test's own.
-SetupState colour_state() {
-  SetupState s;
-  s.scheme_background = 1;
-  s.frame_middle_color = 3;
-  s.frame_outer_color = 4;
-  s.scheme_text_color = 14;
-  s.frame_exit_color = 15;
-  s.fg_color = 10;
-  s.bg_color = 1;
-  s.border_color = 2;
-  s.accent_color = 12;
+// The colour monitor's boxes, with chosen colours of the test's own.
+FrameColors colour_state() {
+  FrameColors s;
+  s.middle = 3;
+  s.outer = 4;
+  s.inner = 14;
+  s.left_in_force = 15;
+  s.foreground = 10;
+  s.background = 1;
+  s.border = 2;
+  s.accent = 12;
   return s;
 }
 
@@ -73,8 +72,8 @@ TEST_F(FrameTest, BoxesStandWhereTheirRowsSayInTheirOwnColours) {
 }
 
 TEST_F(FrameTest, SampleLinesShowForegroundAndAccentOnTheChosenBackground) {
-  SetupState s = colour_state();
-  s.bg_color = 5;  // differs from the background in force: only the samples take it
+  FrameColors s = colour_state();
+  s.background = 5;  // differs from the background in force: only the samples take it
   draw_framed_screen(s, runtime.rt);
   const CellGrid& g = rt().grid;
   EXPECT_EQ(cells_text(g, 16, 25, 55), "  This is the foreground color.");
@@ -87,7 +86,7 @@ TEST_F(FrameTest, SampleLinesShowForegroundAndAccentOnTheChosenBackground) {
 }
 
 TEST_F(FrameTest, LeavesExitColourCursorBehindAccentLineAndLabelLineOff) {
-  const SetupState s = colour_state();
+  const FrameColors s = colour_state();
   draw_framed_screen(s, runtime.rt);
   const ConsoleState& st = rt().state;
   EXPECT_EQ(st.foreground, 15);
@@ -102,7 +101,7 @@ TEST_F(FrameTest, LeavesExitColourCursorBehindAccentLineAndLabelLineOff) {
 }
 
 TEST_F(FrameTest, SecondDrawGivesTheSameScreen) {
-  const SetupState s = colour_state();
+  const FrameColors s = colour_state();
   draw_framed_screen(s, runtime.rt);
   const CellGrid first = rt().grid;
   print_text(rt(), "scribble over the frame", LineEnd::yes);

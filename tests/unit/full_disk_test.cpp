@@ -45,7 +45,7 @@ TEST_F(FullDiskTest, ACopyThatDoesNotFitFailsAndLeavesTheOldFile) {
 
 TEST_F(FullDiskTest, ARecordThatDoesNotFitRaises61AndLeavesTheOldRecord) {
   a.put("VEZOVODA.DAT", "N\r\nN\r\n0\r\n0\r\n7\r\n0\r\n0\r\n15\r\n\r\n");
-  SetupState s;
+  ConfigRecord s;
   s.state_letter = "C";
   s.carried_text = std::string(2000, 't');
   open_file(runtime.rt.channels, "a:vezovoda.dat", 1, ChannelMode::output);

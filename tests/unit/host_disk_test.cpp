@@ -13,6 +13,7 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <utility>
 
 #include "support/scratch_folder.h"
 
@@ -422,6 +423,101 @@ TEST_F(HostDiskTest, AReplacementTakesTheLinksPlaceAndLeavesItsTargetAlone) {
   EXPECT_EQ(outside.get("SECRET.TXT"), "outside") << "the target outside";
   EXPECT_EQ(a.entries(), (std::vector<std::string>{"ALIAS.TXT", "DANGLING.TXT", "INSIDE.TXT", "LEAK.TXT"}));
   EXPECT_EQ(outside.entries(), (std::vector<std::string>{"SECRET.TXT"}));
+}
+
+// What the other user does to a folder the name went through: moves it
+// aside and puts a link to a folder outside the drive in its place.
+void swap_folder_for_link(const fs::path& folder, const fs::path& elsewhere) {
+  fs::rename(folder, folder.string() + ".OLD");
+  fs::create_directory_symlink(elsewhere, folder);
+}
+
+TEST(HostDisk, AFolderSwappedForALinkWhileAFileIsWrittenKeepsTheFileInItsFolder) {
+  enum class When { after_the_name, before_the_close };
+  struct Case {
+    bool named_temporaries;
+    When when;
+  };
+  const Case cases[] = {{false, When::after_the_name}, {false, When::before_the_close},
+                        {true, When::after_the_name}, {true, When::before_the_close}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.named_temporaries ? "named" : "unnamed") +
+                 (c.when == When::after_the_name ? ", after the name" : ", before the close"));
+    ScratchFolder drive;
+    ScratchFolder outside;
+    drive.put("VORLA/VORLA.EXE", "old");
+    HostDisk disk({DriveMount{'C', drive.str()}}, 'C');
+    if (c.named_temporaries) disk.use_named_temporaries();
+    const auto swap = [&] { swap_folder_for_link(drive.path() / "VORLA", outside.path()); };
+    bool swapped = false;
+    if (c.when == When::after_the_name) {
+      disk.set_race_hook([&] {
+        if (!std::exchange(swapped, true)) swap();
+      });
+    }
+    DosHandle h = -1;
+    ASSERT_EQ(disk.create("C:\\VORLA\\VORLA.EXE", h), DosError::none);
+    std::size_t n = 0;
+    ASSERT_EQ(disk.write(h, bytes_of("new"), n), DosError::none);
+    if (c.when == When::before_the_close) swap();
+    EXPECT_EQ(disk.close(h), DosError::none);
+    EXPECT_EQ(outside.entries(), std::vector<std::string>{}) << "nothing written outside the drive";
+    EXPECT_EQ(drive.get("VORLA.OLD/VORLA.EXE"), "new") << "the file lands in the folder it was made in";
+    EXPECT_EQ(drive.entries("VORLA.OLD"), std::vector<std::string>{"VORLA.EXE"});
+  }
+}
+
+TEST(HostDisk, ANameSwappedForALinkOutsideBetweenItsCheckAndItsOpenIsNeverRead) {
+  struct Case {
+    const char* name;
+    const char* swapped;  // the entry the other user replaces by a link outside
+    DosError error;
+    const char* read;  // what the read gives when it succeeds
+  };
+  const Case cases[] = {
+      {"A:\\VORLA.DAT", "VORLA.DAT", DosError::access_denied, ""},
+      {"A:\\SUB\\VORLA.DAT", "SUB", DosError::none, "the drive's own"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ScratchFolder drive;
+    ScratchFolder outside;
+    drive.put("VORLA.DAT", "the drive's own");
+    drive.put("SUB/VORLA.DAT", "the drive's own");
+    outside.put("VORLA.DAT", "secret");
+    fs::permissions(outside.path() / "VORLA.DAT", fs::perms::owner_read | fs::perms::owner_write);
+    HostDisk disk({DriveMount{'A', drive.str()}}, 'A');
+    const fs::path entry = drive.path() / c.swapped;
+    disk.set_race_hook([&] {
+      if (fs::is_directory(fs::symlink_status(entry))) {
+        swap_folder_for_link(entry, outside.path());
+      } else if (!fs::is_symlink(entry)) {
+        fs::remove(entry);
+        fs::create_symlink(outside.path() / "VORLA.DAT", entry);
+      }
+    });
+    std::string got;
+    EXPECT_EQ(read_all(disk, c.name, got), c.error);
+    if (c.error == DosError::none) {
+      EXPECT_EQ(got, c.read);
+    }
+    EXPECT_NE(got, "secret");
+  }
+}
+
+TEST(HostDisk, ALinksWayBackLeadsToTheFolderItCameFromEvenWhenItsFolderIsMovedOut) {
+  ScratchFolder drive;
+  ScratchFolder outside;
+  drive.put("X.DAT", "the drive's own");
+  drive.make_folder("SUB");
+  fs::create_symlink("../X.DAT", drive.path() / "SUB" / "L.DAT");
+  outside.put("X.DAT", "secret");
+  HostDisk disk({DriveMount{'A', drive.str()}}, 'A');
+  // Once the name is resolved, SUB moves out of the drive, beside the secret.
+  disk.set_race_hook([&] { fs::rename(drive.path() / "SUB", outside.path() / "SUB"); });
+  std::string got;
+  EXPECT_EQ(read_all(disk, "A:\\SUB\\L.DAT", got), DosError::none);
+  EXPECT_EQ(got, "the drive's own");
 }
 
 }  // namespace

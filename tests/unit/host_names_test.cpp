@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -139,21 +141,32 @@ TEST_F(HostNamesTest, AFileLinkIsNamedAsTheLinkAndTheCallerChecksWhereItLeads) {
   struct Case {
     const char* name;
     const char* entry;
-    DosError inside;  // check_inside of the entry
+    DosError opened;  // open_host_entry of the entry
   };
   const Case cases[] = {
       {"A:\\ALIAS.TXT", "ALIAS.TXT", DosError::none},
       {"A:\\LEAK.TXT", "LEAK.TXT", DosError::access_denied},
       {"A:\\DANGLING.TXT", "DANGLING.TXT", DosError::file_not_found},
   };
-  const HostDrive& drive = drives.front();
   for (const Case& c : cases) {
     const HostName r = resolved(c.name);
     EXPECT_TRUE(r.exists && r.is_link) << c.name;
     EXPECT_EQ(r.path(), (a.path() / c.entry).string()) << "the link, not its target";
-    EXPECT_EQ(check_inside(drive.root, r.path()), c.inside) << c.name;
+    HostFd fd;
+    int host_error = 0;
+    EXPECT_EQ(open_host_entry(r, O_RDONLY, fd, host_error), c.opened) << c.name;
+    EXPECT_EQ(fd.valid(), c.opened == DosError::none) << c.name;
   }
   EXPECT_FALSE(resolved("A:\\INSIDE.TXT").is_link);
+}
+
+// The entry a DOS name stands for opened as a read opens it: the error.
+DosError open_error(std::span<const HostDrive> drives, std::string_view name) {
+  HostName r;
+  if (const DosError e = resolve_host_name(drives, name, r); e != DosError::none) return e;
+  HostFd fd;
+  int host_error = 0;
+  return open_host_entry(r, O_RDONLY, fd, host_error);
 }
 
 TEST(HostNames, ADriveIsItsFolderWithEveryLinkResolved) {
@@ -163,24 +176,39 @@ TEST(HostNames, ADriveIsItsFolderWithEveryLinkResolved) {
   const HostDrive d = make_host_drive(DriveMount{'c', (links.path() / "drive").string()});
   EXPECT_EQ(d.mount.letter, 'C');
   EXPECT_EQ(d.root, fs::canonical(real.path()).string());
-  // A path through the link is inside the drive, as its own folder is.
-  EXPECT_EQ(check_inside(d.root, (links.path() / "drive").string()), DosError::none);
-  EXPECT_EQ(check_inside(d.root, links.str()), DosError::access_denied);
+  // A link through the option's own link is inside the drive, as its own
+  // folder is; one to the folder that holds that link is not.
+  real.put("FILE.TXT", "x");
+  links.put("BESIDE.TXT", "y");
+  fs::create_symlink(links.path() / "drive" / "FILE.TXT", real.path() / "THROUGH.TXT");
+  fs::create_symlink(links.path() / "BESIDE.TXT", real.path() / "BESIDE.TXT");
   EXPECT_EQ(make_host_drive(DriveMount{'A', real.str() + "/gone"}).root, "");
+  EXPECT_EQ(make_host_drive(DriveMount{'A', real.str() + "/gone"}).folder, nullptr);
   EXPECT_EQ(make_host_drive(DriveMount{'A', real.str(), false, true}).root, "") << "no diskette";
   const std::vector<HostDrive> drives{d};
+  EXPECT_EQ(open_error(drives, "C:\\THROUGH.TXT"), DosError::none);
+  EXPECT_EQ(open_error(drives, "C:\\BESIDE.TXT"), DosError::access_denied);
   EXPECT_EQ(find_host_drive(drives, 'c'), &drives.front());
   EXPECT_EQ(find_host_drive(drives, 'A'), nullptr);
 }
 
 TEST(HostNames, APathBesideTheRootThatSharesItsBeginningIsOutside) {
   ScratchFolder parent;
-  parent.make_folder("drive");
-  parent.make_folder("drive2");
-  const std::string root = fs::canonical(parent.path() / "drive").string();
-  EXPECT_EQ(check_inside(root, (parent.path() / "drive2").string()), DosError::access_denied);
-  EXPECT_EQ(check_inside(root, root), DosError::none);
-  EXPECT_EQ(check_inside("/", parent.str()), DosError::none) << "a drive on / holds everything";
+  parent.put("drive/IN.TXT", "in");
+  parent.put("drive2/OUT.TXT", "out");
+  const fs::path drive = parent.path() / "drive";
+  fs::create_symlink(parent.path() / "drive2" / "OUT.TXT", drive / "BESIDE.TXT");
+  fs::create_symlink("../drive2/OUT.TXT", drive / "UP.TXT");
+  fs::create_symlink("../drive/IN.TXT", drive / "BACK.TXT");
+  const std::vector<HostDrive> drives{make_host_drive(DriveMount{'A', drive.string()})};
+  EXPECT_EQ(open_error(drives, "A:\\BESIDE.TXT"), DosError::access_denied);
+  EXPECT_EQ(open_error(drives, "A:\\UP.TXT"), DosError::access_denied);
+  EXPECT_EQ(open_error(drives, "A:\\BACK.TXT"), DosError::none) << "out and back in again";
+  // A drive on / holds everything.
+  std::string name = "A:";
+  for (const auto& part : fs::relative(fs::canonical(drive), "/")) name += "\\" + part.string();
+  const std::vector<HostDrive> whole{make_host_drive(DriveMount{'A', "/"})};
+  EXPECT_EQ(open_error(whole, name + "\\BESIDE.TXT"), DosError::none);
 }
 
 }  // namespace

@@ -46,9 +46,12 @@ TEST(LayerIncludes, EveryInterfaceHeaderIsInTheTree) {
 TEST(LayerIncludes, FindsEveryWrongIncludeOfTheFixture) {
   const std::vector<IncludeViolation> want = {
       {"files/config_record.cpp", 3, "<fstream>"},
-      {"files/config_record.cpp", 7, "\"setup/stages.h\""},  // only the record of setup/
+      {"files/config_record.cpp", 6, "\"setup/setup_state.h\""},  // nothing of setup/
+      {"files/config_record.cpp", 7, "\"setup/stages.h\""},
+      {"files/config_record.cpp", 8, "<cstdio>"},  // the C library's files
       {"host/drives/host_disk.cpp", 7, "\"host/terminal/glyphs.h\""},
       {"host/drives/host_disk.cpp", 8, "\"runtime/dos_names.h\""},
+      {"host/drives/host_disk.cpp", 9, "<setup/stages.h>"},  // a project header in angle brackets
       {"host/terminal/terminal_display.cpp", 6, "\"setup/setup_state.h\""},
       {"log/event_log.cpp", 0, ""},                          // a folder no layer owns
       {"platform/keyboard.h", 3, "<unistd.h>"},  // an interface reaches no host
@@ -59,11 +62,13 @@ TEST(LayerIncludes, FindsEveryWrongIncludeOfTheFixture) {
       {"runtime/console.cpp", 9, "\"host/memory/memory_display.h\""},  // an implementation
       {"runtime/console.cpp", 10, "\"screen/framed_screen.h\""},
       {"runtime/console.cpp", 11, "\"text.h\""},  // a project header by its full path only
+      {"runtime/console.cpp", 12, "<cstdio>"},
+      {"runtime/console.cpp", 13, "<cstdlib>"},  // std::exit, std::getenv
+      {"runtime/console.inc", 1, "<unistd.h>"},  // every file of a layer's folder is read
       {"screen/color_panel.cpp", 3, "\"host/text/cp437.h\""},
       {"setup/dialogue.cpp", 5, "\"host/drives/host_disk.h\""},
       {"setup/dialogue.cpp", 6, "\"host/terminal/terminal_display.h\""},
       {"setup/dialogue.cpp", 9, "\"app/host_options.h\""},  // spaces around the '#'
-      {"setup/setup_state.h", 3, "\"setup/stage.h\""},  // the record is below the rest of setup/
   };
   const fs::path fixture = fs::path(VEZOVODA_SOURCE_DIR) / "tests" / "fixtures" / "wrong_layers";
   EXPECT_EQ(find_layer_violations(fixture, platform_interface()), want);
@@ -85,6 +90,9 @@ TEST(LayerIncludes, SaysWhatTheLayerMayInclude) {
        "host/drives/host_disk.cpp:8: includes \"runtime/dos_names.h\"; its layer includes only "
        "host/drives/, host/text/, the platform interfaces"},
       {{"log/event_log.cpp", 0, ""}, "log/event_log.cpp: no layer owns the folder log/"},
+      {{"host/drives/host_disk.cpp", 9, "<setup/stages.h>"},
+       "host/drives/host_disk.cpp:9: includes <setup/stages.h>; its layer includes only host/drives/, "
+       "host/text/, the platform interfaces"},
   };
   for (const Case& c : cases) {
     EXPECT_TRUE(describe(c.violation, platform_interface()).starts_with(c.want))

@@ -1,0 +1,57 @@
+#pragma once
+// The user's side of a run: where the screen is shown, where the keys come
+// from, the bell, and the clock that keeps the pauses. A terminal, a
+// response file and a test each make one; the run (run_assembly.h) takes
+// any of them alike.
+
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "platform/bell.h"
+#include "platform/clock.h"
+#include "platform/display.h"
+#include "platform/keyboard.h"
+
+class Frontend {
+ public:
+  virtual ~Frontend() = default;
+  virtual Display& display() = 0;
+  virtual Keyboard& keyboard() = 0;
+  virtual Bell& bell() = 0;
+  virtual Clock& clock() = 0;
+  // The dialogue is over: what the frontend took (the terminal) is given
+  // back before the run says anything more. Called once, before the end's
+  // files are written; nothing by default.
+  virtual void release() {}
+};
+
+// A frontend of four pieces that someone else owns (a test's memory
+// display, scripted keyboard, counting bell and fake clock).
+class FrontendOf final : public Frontend {
+ public:
+  FrontendOf(Display& display, Keyboard& keyboard, Bell& bell, Clock& clock)
+      : display_(display), keyboard_(keyboard), bell_(bell), clock_(clock) {}
+  Display& display() override { return display_; }
+  Keyboard& keyboard() override { return keyboard_; }
+  Bell& bell() override { return bell_; }
+  Clock& clock() override { return clock_; }
+
+ private:
+  Display& display_;
+  Keyboard& keyboard_;
+  Bell& bell_;
+  Clock& clock_;
+};
+
+// Makes the frontend once the run catches the ending signals and its log has
+// its start line; nothing, with the one line that says why in error, when it
+// cannot (a response file that does not read, no terminal).
+using FrontendMaker = std::function<std::unique_ptr<Frontend>(std::string& error)>;
+
+// A frontend as the run is told of it before it is made.
+struct FrontendChoice {
+  std::string input;         // the log's start line names it: "terminal", "keys"
+  bool on_terminal = false;  // it draws on the terminal standard output is on
+  FrontendMaker make;
+};

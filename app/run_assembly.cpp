@@ -1,0 +1,221 @@
+// One run put together from its parts.
+
+#include "app/run_assembly.h"
+
+#include <cstdio>
+#include <memory>
+#include <utility>
+
+#include "app/disk_chain.h"
+#include "app/recording_keyboard.h"
+#include "app/screen_dump.h"
+#include "host/drives/host_disk.h"
+#include "host/drives/host_folder.h"
+#include "host/files/whole_file.h"
+#include "host/keys/response_file.h"
+#include "host/log/install_log.h"
+#include "host/signals/ending_signals.h"
+#include "runtime/exit_status.h"
+#include "setup/run_setup.h"
+
+namespace {
+
+// What one run has said on standard error: each line said as it comes and
+// kept for the log's end line.
+class Complaints {
+ public:
+  explicit Complaints(const Say& say) : say_(say) {}
+  void operator()(const std::string& line) {
+    if (say_) {
+      say_(line);
+    } else {
+      say_on_stderr(line);
+    }
+    lines.push_back(line);
+  }
+  std::string joined() const {
+    std::string all;
+    for (const std::string& line : lines) all += (all.empty() ? "" : "; ") + line;
+    return all;
+  }
+  std::vector<std::string> lines;
+
+ private:
+  const Say& say_;
+};
+
+// One run's parts and what it has collected so far.
+struct Run {
+  const RunParts& parts;
+  Complaints complain;
+  RunEnd end;
+};
+
+// A mistyped --drive folder would only show later as a drive without files,
+// a wrong --record or --screen-out name only after the whole run.
+bool host_files_usable(const HostOptions& options, Complaints& complain) {
+  for (const DriveMount& d : options.drives) {
+    if (!d.no_diskette && !is_host_folder(d.folder)) {
+      complain(missing_folder_error(d));
+      return false;
+    }
+  }
+  const std::pair<const char*, const std::string*> end_files[] = {{"--record", &options.record_file},
+                                                                   {"--screen-out", &options.screen_out_file}};
+  for (const auto& [option, file] : end_files) {
+    if (file->empty()) continue;
+    if (const std::string problem = end_file_problem(*file); !problem.empty()) {
+      complain(std::string(option) + " " + *file + ": " + problem);
+      return false;
+    }
+  }
+  return true;
+}
+
+// Writes what --record and --screen-out ask for; false (after saying why) if a file failed.
+bool write_outputs(Run& run, const Console& console, const RecordingKeyboard* recorder) {
+  const HostOptions& options = run.parts.options;
+  bool ok = true;
+  if (recorder != nullptr && !write_whole_file(options.record_file, write_response_file(recorder->keys()))) {
+    run.complain("--record " + options.record_file + ": cannot write the file");
+    ok = false;
+  }
+  if (!options.screen_out_file.empty()) {
+    const ConsoleState& s = console.state;
+    const std::string dump = screen_dump_text(console.grid, static_cast<std::uint8_t>(s.border), s.row, s.column);
+    if (!write_whole_file(options.screen_out_file, dump)) {
+      run.complain("--screen-out " + options.screen_out_file + ": cannot write the file");
+      ok = false;
+    }
+  }
+  return ok;
+}
+
+// The dialogue on the frontend; install_log is the --log file, or nullptr.
+int run_dialogue(Run& run, InstallLog* install_log) {
+  const RunParts& parts = run.parts;
+  EventLog& log = install_log != nullptr ? static_cast<EventLog&>(*install_log) : no_event_log();
+  // Before the frontend takes the terminal: from here on an ending signal
+  // ends the run through its ordinary end.
+  EndingSignalScope ending_signals;
+  std::string error;
+  std::unique_ptr<Frontend> frontend = parts.frontend.make(error);
+  if (!frontend) {
+    run.complain(error);
+    return kExitBadOptions;
+  }
+  Keyboard* keyboard = &frontend->keyboard();
+  if (parts.keyboard_in_front) keyboard = &parts.keyboard_in_front(*keyboard);
+  std::unique_ptr<RecordingKeyboard> recorder;
+  if (!parts.options.record_file.empty()) {
+    recorder = std::make_unique<RecordingKeyboard>(*keyboard);
+    keyboard = recorder.get();
+  }
+
+  HostDisk host_disk(parts.options.drives, parts.options.current_drive);
+  DosDisk& front = parts.disk_in_front ? parts.disk_in_front(host_disk) : host_disk;
+  DiskChain disks(host_disk, front, install_log);
+  Runtime rt{Console{frontend->display(), *keyboard, frontend->bell(), {}, {}, {}}, ChannelTable{disks.disk()},
+             ErrorTrap{}, frontend->clock(), log};
+  disks.show_before_calls(rt.console);
+  run.end.dialogue_ran = true;
+  int status = 0;
+  std::string closed;
+  try {
+    status = run_setup(rt);
+  } catch (const KeyboardClosed& e) {
+    status = kExitKeysRanOut;
+    run.end.keys_ran_out = true;
+    closed = e.what();
+  }
+  run.end.screen = rt.console.grid;
+  run.end.console = rt.console.state;
+  frontend->release();  // the terminal is the shell's again before anything more is said
+  if (install_log != nullptr) install_log->release();
+  if (run.end.keys_ran_out) run.complain("no more keys: " + closed);
+  if (!write_outputs(run, rt.console, recorder.get()) && status == 0) status = kExitBadOptions;
+  return status;
+}
+
+// The start line: the version and everything the options decided.
+void log_start(EventLog& log, const HostOptions& options, const std::string& input) {
+  std::vector<LogField> fields{
+      LogField{"version", VEZOVODA_VERSION, LogText::host},
+      LogField{"cwd", working_folder(), LogText::host},
+      LogField{"input", input, LogText::host},
+  };
+  const std::pair<const char*, const std::string*> files[] = {
+      {"keys", &options.keys_file},
+      {"record", &options.record_file},
+      {"screen_out", &options.screen_out_file},
+      {"log", &options.log_file},
+  };
+  for (const auto& [key, value] : files) {
+    if (!value->empty()) fields.push_back(LogField{key, *value, LogText::host});
+  }
+  fields.push_back(LogField{"current_drive", std::string(1, options.current_drive), LogText::host});
+  // Each drive as --drive gives it: DIR, DIR:ro, or nothing for no diskette.
+  for (const DriveMount& d : options.drives) {
+    const std::string value = d.no_diskette ? "" : d.folder + (d.read_only ? ":ro" : "");
+    fields.push_back(LogField{std::string("drive_") + d.letter, value, LogText::host});
+  }
+  log.record("start", fields);
+}
+
+// The --log file, or nothing after saying why it cannot be the log.
+std::unique_ptr<InstallLog> open_log(Run& run) {
+  const HostOptions& options = run.parts.options;
+  const std::string& path = options.log_file;
+  // Opening the log empties it: it must not be the response file to read.
+  if (!options.keys_file.empty() && same_host_file(path, options.keys_file)) {
+    run.complain("--log " + path + ": that is the --keys file");
+    return nullptr;
+  }
+  std::string error;
+  std::unique_ptr<InstallLog> log = InstallLog::open(path, error);
+  if (!log) {
+    run.complain("--log " + path + ": cannot write the log (" + error + ")");
+    return nullptr;
+  }
+  // Written at the end, either would replace the log.
+  for (const std::string* other : {&options.record_file, &options.screen_out_file}) {
+    if (!other->empty() && path != "-" && log->is_log_file(*other)) {
+      run.complain("--log " + path + ": the same file as " +
+                   (other == &options.record_file ? "--record" : "--screen-out"));
+      return nullptr;
+    }
+  }
+  return log;
+}
+
+// The run with its install log, when --log asks for one: refused before
+// anything is read or written when it cannot be opened; an end line on
+// every return.
+int run_logged(Run& run) {
+  if (run.parts.options.log_file.empty()) return run_dialogue(run, nullptr);
+  std::unique_ptr<InstallLog> log = open_log(run);
+  if (!log) return kExitBadOptions;
+  // Lines to the terminal would land in the middle of the dialogue's screen.
+  if (run.parts.frontend.on_terminal && log->writes_to_dialogue_terminal()) log->hold();
+  log_start(*log, run.parts.options, run.parts.frontend.input);
+  int status = run_dialogue(run, log.get());
+  std::vector<LogField> fields{number_field("status", status)};
+  if (!run.complain.lines.empty()) fields.push_back(LogField{"message", run.complain.joined(), LogText::host});
+  log->record("end", fields);
+  if (!log->all_written()) {
+    run.complain("--log " + run.parts.options.log_file + ": the log could not be written in full");
+    if (status == 0) status = kExitBadOptions;
+  }
+  return status;
+}
+
+}  // namespace
+
+void say_on_stderr(const std::string& line) { std::fprintf(stderr, "vezovoda: %s\n", line.c_str()); }
+
+RunEnd run_assembled(const RunParts& parts) {
+  Run run{parts, Complaints(parts.say), {}};
+  run.end.status = host_files_usable(parts.options, run.complain) ? run_logged(run) : kExitBadOptions;
+  run.end.complaints = std::move(run.complain.lines);
+  return run.end;
+}
