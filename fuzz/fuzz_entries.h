@@ -294,7 +294,8 @@ inline void expect_plain_text(std::string_view text) {
 // its transcript stays plain text whatever the cells hold.
 inline void transcript_one_input(const std::uint8_t* data, std::size_t size) {
   std::string out;
-  Transcript transcript([&](std::string_view text) { out += text; }, (size & 1) != 0);
+  const bool echo_answers = (size & 1) != 0;
+  Transcript transcript([&](std::string_view text) { out += text; }, echo_answers);
   LinesDisplay display(transcript);
   LinesBell bell(transcript);
   ScriptedKeyboard keys;
@@ -347,9 +348,10 @@ inline void transcript_one_input(const std::uint8_t* data, std::size_t size) {
   }
   transcript.finish();
   expect_plain_text(out);
-  // The shell's prompt starts on a line of its own: a bell may follow the last line end.
+  // The shell's prompt starts on a line of its own: a bell may follow the
+  // last line end. (Where the terminal echoes the answers, it ends their lines.)
   const std::size_t last = out.find_last_not_of('\a');
-  if (last != std::string::npos && out[last] != '\n') __builtin_trap();
+  if (echo_answers && last != std::string::npos && out[last] != '\n') __builtin_trap();
 }
 
 }  // namespace fuzz_support

@@ -37,12 +37,13 @@ struct Overlay {
   friend bool operator==(const Overlay&, const Overlay&) = default;
 };
 
-// What the program blocks for next, told to the display before the screen of
-// that wait is shown: a frontend that asks in words needs it.
+// What the program reads a key for next, told to the display before the
+// screen of that read is shown: a frontend that asks in words needs it.
 enum class WaitKind : std::uint8_t {
-  key,        // one key: a question's answer, the stops' last key
-  line,       // the first key of a line entry, its line still empty
-  line_more,  // a further key of the same line entry
+  key,          // one key: a question's answer, the stops' last key
+  line,         // the first key of a line entry, its line still empty
+  line_more,    // a further key of the same line entry
+  typed_ahead,  // a look for a key typed ahead, without waiting: a wait may follow
 };
 
 class Display {
@@ -56,7 +57,7 @@ class Display {
   virtual void show_overlay(const Overlay& overlay) { (void)overlay; }
   // Takes the overlay away: the cells under it show again.
   virtual void clear_overlay() {}
-  // The next show is the screen at which the program waits for kind; the
-  // console calls it before every blocking key wait and always shows then.
+  // The next show is the screen at which the program reads a key for kind;
+  // the console calls it before every key read and always shows then.
   virtual void waiting(WaitKind kind) { (void)kind; }
 };

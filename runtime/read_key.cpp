@@ -43,6 +43,7 @@ Text key_text(Key key) {
 }
 
 Text read_key(Console& console) {
+  console.display.waiting(WaitKind::typed_ahead);
   present(console);
   std::optional<Key> key = console.keyboard.poll();
   return key ? key_text(*key) : Text{};

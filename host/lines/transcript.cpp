@@ -60,8 +60,23 @@ void Transcript::waiting(WaitKind kind) { announced_ = kind; }
 
 void Transcript::settle_wait() {
   if (!announced_) return;
-  wait_kind_ = *announced_;
+  const WaitKind kind = *announced_;
   announced_.reset();
+  if (kind == WaitKind::typed_ahead) {
+    // A wait for the question may follow at once: its run is held back, to be
+    // printed as the question then, or as a change at the next show.
+    const std::optional<ScreenRun> held = question_run(latest_, latest_cursor_.row, latest_cursor_.column);
+    const CellGrid before = printed_;
+    print_changes(latest_, held, CursorView{.row = 0});  // row 0: the whole run is held
+    if (held) {
+      for (int column = held->start; column <= held->end; ++column) {
+        printed_.at(held->row, column) = before.at(held->row, column);
+      }
+    }
+    flush();
+    return;
+  }
+  wait_kind_ = kind;
   // The further keys of a line entry change only its echo: told once it ends.
   if (wait_kind_ == WaitKind::line_more) return;
   print_question(latest_, latest_cursor_);
@@ -103,17 +118,22 @@ void Transcript::print_changes(const CellGrid& grid, const std::optional<ScreenR
 
 void Transcript::print_run(const CellGrid& grid, const ScreenRun& run) {
   std::string words = run_words(grid, run, run.end);
-  if (const std::optional<std::uint8_t> colours = run_text_attribute(grid, run)) {
+  bool has_blocks = false;
+  for (int column = run.start; column <= run.end; ++column) has_blocks = has_blocks || is_block_glyph(grid.at(run.row, column).code);
+  // A run with blocks is told by their colours; its numbers need none.
+  const std::optional<std::uint8_t> colours = has_blocks ? std::nullopt : run_text_attribute(grid, run);
+  if (colours) {
     const bool not_the_question_s = question_colours_ && *colours != *question_colours_;
     // The same text as printed before, in other colours: a sample line repainted.
-    bool repainted = false;
+    bool same_text = true;
+    bool recoloured = false;
     for (int column = run.start; column <= run.end; ++column) {
       const Cell now = grid.at(run.row, column);
-      if (is_blank_glyph(now.code) || is_block_glyph(now.code)) continue;
       const Cell before = printed_.at(run.row, column);
-      repainted = before.code == now.code && before.attribute != now.attribute;
-      break;
+      same_text = same_text && now.code == before.code;
+      recoloured = recoloured || now.attribute != before.attribute;
     }
+    const bool repainted = same_text && recoloured;
     if (not_the_question_s || repainted) words += " (" + text_colour_words(*colours) + ")";
   }
   line(words);

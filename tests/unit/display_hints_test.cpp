@@ -13,14 +13,15 @@
 
 namespace {
 
-// Logs waiting() and show() in order: "key", "line", "more", "show", "show cleared".
+// Logs waiting() and show() in order: "key", "line", "more", "ahead", "show", "show cleared".
 struct HintLog final : Display {
   std::vector<std::string> events;
   void show(const CellGrid& grid, std::uint8_t, const CursorView&) override {
     events.push_back(grid.cleared ? "show cleared" : "show");
   }
   void waiting(WaitKind kind) override {
-    events.push_back(kind == WaitKind::key ? "key" : kind == WaitKind::line ? "line" : "more");
+    const char* names[] = {"key", "line", "more", "ahead"};
+    events.push_back(names[static_cast<int>(kind)]);
   }
 };
 
@@ -38,6 +39,12 @@ TEST_F(HintTest, EachWaitIsAnnouncedAndThenShown) {
   type("k");
   wait_key(console);
   EXPECT_EQ(display.events, (std::vector<std::string>{"key", "show"}));
+}
+
+TEST_F(HintTest, ALookForAKeyTypedAheadIsToldToo) {
+  type("k");
+  EXPECT_EQ(read_key(console), Text{});  // the script's key comes only to a wait
+  EXPECT_EQ(display.events, (std::vector<std::string>{"ahead", "show"}));
 }
 
 TEST_F(HintTest, ALineEntrysFirstKeyIsTheLinesTheRestAreMore) {
