@@ -46,7 +46,9 @@ class FrontendOf final : public Frontend {
 
 // Makes the frontend once the run catches the ending signals and its log has
 // its start line; nothing, with the one line that says why in error, when it
-// cannot (a response file that does not read, no terminal).
+// cannot (a response file that does not read, no terminal). Throws
+// EndingSignal when an ending signal ends the making (a response file's read
+// waiting for a FIFO's writer).
 using FrontendMaker = std::function<std::unique_ptr<Frontend>(std::string& error)>;
 
 // A frontend as the run is told of it before it is made.

@@ -19,11 +19,14 @@ enum OptionId : int {
   kScreenOut = 's',
   kLog = 'l',
   kFrontend = 'f',
+  kAnswers = 'a',
+  kSaveAnswers = 'S',
+  kNoProgress = 'P',
   kHelp = 'h',
   kVersion = 'V',
 };
 
-constexpr std::array<option, 10> kLongOptions = {{
+constexpr std::array<option, 13> kLongOptions = {{
     {"drive", required_argument, nullptr, kDrive},
     {"current-drive", required_argument, nullptr, kCurrentDrive},
     {"keys", required_argument, nullptr, kKeys},
@@ -31,6 +34,9 @@ constexpr std::array<option, 10> kLongOptions = {{
     {"screen-out", required_argument, nullptr, kScreenOut},
     {"log", required_argument, nullptr, kLog},
     {"frontend", required_argument, nullptr, kFrontend},
+    {"answers", required_argument, nullptr, kAnswers},
+    {"save-answers", required_argument, nullptr, kSaveAnswers},
+    {"no-progress", no_argument, nullptr, kNoProgress},
     {"help", no_argument, nullptr, kHelp},
     {"version", no_argument, nullptr, kVersion},
     {nullptr, 0, nullptr, 0},
@@ -195,6 +201,15 @@ ParsedOptions parse_host_options(int argc, char* argv[]) {
         frontend_given = true;
         break;
       }
+      case kAnswers:
+        if (!set_file_once(o.answers_file, id, optarg, error)) return result;
+        break;
+      case kSaveAnswers:
+        if (!set_file_once(o.save_answers_file, id, optarg, error)) return result;
+        break;
+      case kNoProgress:
+        o.progress = false;
+        break;
       case kHelp:
         o.help = true;
         break;
@@ -241,16 +256,19 @@ std::string missing_folder_error(const DriveMount& mount) {
 
 std::string help_text() {
   return R"(Usage: vezovoda [--drive X=DIR[:ro]]... [--current-drive X]
-                [--frontend screen|lines] [--keys FILE] [--record FILE]
-                [--screen-out FILE] [--log FILE] [--help] [--version]
+                [--frontend screen|lines] [--keys FILE] [--answers FILE]
+                [--record FILE] [--save-answers FILE] [--screen-out FILE]
+                [--log FILE] [--no-progress] [--help] [--version]
 
 The VORLA installer on an 80x25 text screen. DOS drives are host folders:
 
   --drive X=DIR       folder DIR (it must exist) is the root of drive X (A-Z);
                       may be repeated
-  --drive X=DIR:ro    the same, write-protected (writes fail as on a protected diskette)
+  --drive X=DIR:ro    the same, write-protected (writes fail as on a
+                      write-protected diskette)
   --drive X=          drive X exists but holds no diskette ("Disk not ready")
-  --current-drive X   the current drive (default A); every drive starts in its root
+  --current-drive X   the current drive (default A); every drive starts in
+                      its root
   --frontend screen   the full 80x25 screen (refused where the terminal cannot
                       show it)
   --frontend lines    the dialogue as plain lines, for screen readers, braille
@@ -260,12 +278,18 @@ The VORLA installer on an 80x25 text screen. DOS drives are host folders:
                       itself where the screen cannot be: TERM unset or dumb, a
                       terminal that cannot place the cursor, standard input or
                       output no terminal (and no --keys)
-  --keys FILE         take the keys from a response file instead of the keyboard
-                      (no terminal needed)
+  --keys FILE         take the keys from a response file instead of the
+                      keyboard (no terminal needed)
+  --answers FILE      answer the questions by name from FILE (below); a
+                      question it leaves open is asked on the terminal, or
+                      taken from --keys; with neither the run ends (status 3)
   --record FILE       write the keys of this run as a response file for --keys
+  --save-answers FILE write the answers this run took as an answers file
   --screen-out FILE   write the final screen to FILE when the program ends
   --log FILE          write an install log to FILE (created or emptied; - for
                       standard error): one line per event as it happens
+  --no-progress       show no progress over the screen while a file is
+                      copied (a screen reader would read every update)
   --help              show this text
   --version           show the version
 
@@ -280,6 +304,15 @@ Response file: every character is one key press (UTF-8, taken as code page
 437); {Name} is a named key such as {Enter}, {Esc}, {F1}, {Ctrl+Left} or
 {Alt+X}; {{ and }} are braces; line breaks are no keys; a line starting with #
 is a comment; keys between {(} and {)} arrive together, typed ahead.
+
+Answers file (--answers): one "name = value" a line, # comments. The names:
+color_monitor, existing_copy, colors_ok (yes or no); existing_drive (B, C,
+D); new_drive (A-D); existing_directory, new_directory (text, empty for the
+root, "..." keeps blanks); foreground, accent (0-15), background, border
+(0-7), each a number, a colour name (yellow, light_grey...) or keep;
+open_error (retry or quit). Values in any case. A faulty file is refused
+with FILE:LINE and status 2 before anything is read or written; answers the
+run never asked for are named at the end. The man page lists the questions.
 
 While it works the screen is kept current: each file's report line shows
 as its copy ends, and a copy that runs longer than half a second shows its
@@ -300,8 +333,17 @@ the nine fields), error (number, message, where), end (status). Values
 with blanks or quotes are quoted. A log that cannot be opened is refused
 with status 2 before anything is read or written.
 
+Output files (--log, --record, --screen-out) may not lie inside a drive's
+folder: such an option is refused before anything is read or written.
+
 Exit status:
-)" + exit_status_help();
+)" + exit_status_help() +
+         "\nReport bugs to: " VEZOVODA_BUG_ADDRESS "\n";
 }
 
-std::string version_text() { return std::string("vezovoda ") + VEZOVODA_VERSION + "\n"; }
+std::string version_text() {
+  return std::string("vezovoda ") + VEZOVODA_VERSION +
+         "\n"
+         "Copyright 2026 The vezovoda authors.\n"
+         "All rights reserved: no licence to copy, modify or distribute it is granted.\n";
+}

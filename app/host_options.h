@@ -22,6 +22,9 @@ struct HostOptions {
   std::string record_file;         // --record: the keys of this run, as a response file; empty: none
   std::string screen_out_file;     // --screen-out: the final screen; empty: none
   std::string log_file;            // --log: the install log, "-" standard error; empty: none
+  std::string answers_file;        // --answers: answers by question name; empty: none
+  std::string save_answers_file;   // --save-answers: the answers this run took; empty: none
+  bool progress = true;            // false with --no-progress: no copy progress over the screen
   FrontendOption frontend = FrontendOption::chosen;  // --frontend
   bool help = false;               // --help
   bool version = false;            // --version
@@ -40,7 +43,8 @@ ParsedOptions parse_host_options(int argc, char* argv[]);
 std::string missing_folder_error(const DriveMount& mount);
 
 // The --help text: the usage, every option, the drive mapping with an
-// example, the response-file and screen-dump forms, the exit statuses.
+// example, the response-file and screen-dump forms, the exit statuses and
+// where to report bugs; every line under 80 columns.
 std::string help_text();
-// The --version line.
+// The --version lines: the version, the copyright and the licence.
 std::string version_text();

@@ -3,6 +3,7 @@
 #include "app/run_assembly.h"
 
 #include <cstdio>
+#include <cstring>
 #include <memory>
 #include <utility>
 
@@ -11,10 +12,15 @@
 #include "app/screen_dump.h"
 #include "host/drives/host_disk.h"
 #include "host/drives/host_folder.h"
+#include "host/answers/answers_keyboard.h"
+#include "host/answers/read_answers_file.h"
+#include "host/answers/saved_answers.h"
+#include "host/files/inside_folder.h"
 #include "host/files/whole_file.h"
 #include "host/keys/response_file.h"
 #include "host/log/install_log.h"
 #include "host/signals/ending_signals.h"
+#include "host/text/shown_text.h"
 #include "runtime/exit_status.h"
 #include "setup/run_setup.h"
 
@@ -49,7 +55,34 @@ struct Run {
   const RunParts& parts;
   Complaints complain;
   RunEnd end;
+  bool outputs_failed = false;  // an end's file (--record, --screen-out) was not written
+  std::vector<FileAnswer> answers;  // --answers, checked before the run
 };
+
+// The options that name a file the run writes, for the checks before it starts.
+struct OutputFileOption {
+  const char* option;
+  const std::string* file;
+};
+std::vector<OutputFileOption> output_file_options(const HostOptions& o) {
+  return {{"--log", &o.log_file},
+          {"--record", &o.record_file},
+          {"--screen-out", &o.screen_out_file},
+          {"--save-answers", &o.save_answers_file}};
+}
+
+// Why an output file may not be written where it is: a file of a drive
+// would be destroyed. Empty when it may.
+std::string output_file_problem(const std::string& file, const std::vector<DriveMount>& drives) {
+  if (file == "-") return {};
+  for (const DriveMount& d : drives) {
+    if (!d.no_diskette && lands_inside(file, d.folder)) {
+      return std::string("lies inside drive ") + d.letter + "'s folder (" + d.folder +
+             "); give a file outside the drives";
+    }
+  }
+  return {};
+}
 
 // A mistyped --drive folder would only show later as a drive without files,
 // a wrong --record or --screen-out name only after the whole run.
@@ -60,8 +93,19 @@ bool host_files_usable(const HostOptions& options, Complaints& complain) {
       return false;
     }
   }
-  const std::pair<const char*, const std::string*> end_files[] = {{"--record", &options.record_file},
-                                                                   {"--screen-out", &options.screen_out_file}};
+  // A file of a drive named as an output would be destroyed, the log's even
+  // before the run reads it.
+  for (const auto& [option, file] : output_file_options(options)) {
+    if (file->empty()) continue;
+    if (const std::string problem = output_file_problem(*file, options.drives); !problem.empty()) {
+      complain(std::string(option) + " " + *file + ": " + problem);
+      return false;
+    }
+  }
+  const std::pair<const char*, const std::string*> end_files[] = {
+      {"--record", &options.record_file},
+      {"--screen-out", &options.screen_out_file},
+      {"--save-answers", &options.save_answers_file}};
   for (const auto& [option, file] : end_files) {
     if (file->empty()) continue;
     if (const std::string problem = end_file_problem(*file); !problem.empty()) {
@@ -72,19 +116,68 @@ bool host_files_usable(const HostOptions& options, Complaints& complain) {
   return true;
 }
 
+// --answers read and checked, and --save-answers a file it may replace at
+// the end, before any drive is read or written.
+bool answers_usable(Run& run) {
+  const HostOptions& options = run.parts.options;
+  if (const std::string& path = options.save_answers_file; !path.empty()) {
+    // Written at the end, it would replace the file the run reads.
+    const std::pair<const char*, const std::string*> inputs[] = {{"--answers", &options.answers_file},
+                                                                 {"--keys", &options.keys_file}};
+    for (const auto& [option, input] : inputs) {
+      if (!input->empty() && (*input == path || same_host_file(*input, path))) {
+        run.complain("--save-answers " + path + ": that is the " + option + " file");
+        return false;
+      }
+    }
+  }
+  if (options.answers_file.empty()) return true;
+  AnswersFileRead read = read_answers_file(options.answers_file);
+  if (!read.error.empty()) {
+    run.complain("--answers " + read.error);
+    return false;
+  }
+  run.answers = std::move(read.answers);
+  return true;
+}
+
+// The end of an answers run: why it could not go on, the answers it never
+// needed (the status stands), the answers it took for --save-answers.
+bool finish_answers(Run& run, const AnswersKeyboard& answers, EventLog& log) {
+  if (!answers.failure().empty()) {
+    run.complain(answers.failure());
+    run.end.keys_ran_out = true;
+  }
+  std::string unused;
+  for (const FileAnswer& a : answers.unused()) {
+    log.record("unused", {LogField{"name", std::string(question_name(a.question)), LogText::host},
+                          number_field("line", static_cast<std::int64_t>(a.line))});
+    unused += (unused.empty() ? "" : ", ") + std::string(question_name(a.question)) + " (line " +
+              std::to_string(a.line) + ")";
+  }
+  if (!unused.empty()) run.complain("--answers " + run.parts.options.answers_file + ": never asked: " + unused);
+  const std::string& path = run.parts.options.save_answers_file;
+  std::string reason;
+  if (path.empty() || write_whole_file(path, saved_answers_text(answers.taken()), &reason)) return true;
+  run.complain("--save-answers " + path + ": cannot write the file (" + reason + ")");
+  return false;
+}
+
 // Writes what --record and --screen-out ask for; false (after saying why) if a file failed.
 bool write_outputs(Run& run, const Console& console, const RecordingKeyboard* recorder) {
   const HostOptions& options = run.parts.options;
   bool ok = true;
-  if (recorder != nullptr && !write_whole_file(options.record_file, write_response_file(recorder->keys()))) {
-    run.complain("--record " + options.record_file + ": cannot write the file");
+  std::string reason;
+  if (recorder != nullptr &&
+      !write_whole_file(options.record_file, write_response_file(recorder->keys()), &reason)) {
+    run.complain("--record " + options.record_file + ": cannot write the file (" + reason + ")");
     ok = false;
   }
   if (!options.screen_out_file.empty()) {
     const ConsoleState& s = console.state;
     const std::string dump = screen_dump_text(console.grid, static_cast<std::uint8_t>(s.border), s.row, s.column);
-    if (!write_whole_file(options.screen_out_file, dump)) {
-      run.complain("--screen-out " + options.screen_out_file + ": cannot write the file");
+    if (!write_whole_file(options.screen_out_file, dump, &reason)) {
+      run.complain("--screen-out " + options.screen_out_file + ": cannot write the file (" + reason + ")");
       ok = false;
     }
   }
@@ -99,12 +192,23 @@ int run_dialogue(Run& run, InstallLog* install_log) {
   // ends the run through its ordinary end.
   EndingSignalScope ending_signals;
   std::string error;
-  std::unique_ptr<Frontend> frontend = parts.frontend.make(error);
+  std::unique_ptr<Frontend> frontend;
+  try {
+    frontend = parts.frontend.make(error);
+  } catch (const EndingSignal& signal) {
+    return kExitSignalBase + signal.number;
+  }
   if (!frontend) {
     run.complain(error);
     return kExitBadOptions;
   }
   Keyboard* keyboard = &frontend->keyboard();
+  // The answers, or --save-answers of what the frontend's keyboard answered.
+  std::unique_ptr<AnswersKeyboard> answers;
+  if (!parts.options.answers_file.empty() || !parts.options.save_answers_file.empty()) {
+    answers = std::make_unique<AnswersKeyboard>(std::move(run.answers), keyboard, log);
+    keyboard = answers.get();
+  }
   if (parts.keyboard_in_front) keyboard = &parts.keyboard_in_front(*keyboard);
   std::unique_ptr<RecordingKeyboard> recorder;
   if (!parts.options.record_file.empty()) {
@@ -114,26 +218,36 @@ int run_dialogue(Run& run, InstallLog* install_log) {
 
   HostDisk host_disk(parts.options.drives, parts.options.current_drive);
   DosDisk& front = parts.disk_in_front ? parts.disk_in_front(host_disk) : host_disk;
-  DiskChain disks(host_disk, front, install_log);
+  DiskChain disks(front, install_log);
   Runtime rt{Console{frontend->display(), *keyboard, frontend->bell(), {}, {}, {}}, ChannelTable{disks.disk()},
              ErrorTrap{}, frontend->clock(), log};
   disks.show_before_calls(rt.console);
+  if (answers) answers->watch_screen(&rt.console.grid);
   run.end.dialogue_ran = true;
   int status = 0;
   std::string closed;
+  std::string busy;
   try {
     status = run_setup(rt);
   } catch (const KeyboardClosed& e) {
     status = kExitKeysRanOut;
     run.end.keys_ran_out = true;
     closed = e.what();
+  } catch (const DriveInUse& e) {
+    // Another installation writes a drive of this one: stopped before its
+    // first write, as a run refused at the start is.
+    status = kExitBadOptions;
+    busy = e.message();
   }
   run.end.screen = rt.console.grid;
   run.end.console = rt.console.state;
   frontend->release();  // the terminal is the shell's again before anything more is said
   if (install_log != nullptr) install_log->release();
-  if (run.end.keys_ran_out) run.complain("no more keys: " + closed);
-  if (!write_outputs(run, rt.console, recorder.get()) && status == 0) status = kExitBadOptions;
+  const bool answered = answers == nullptr || answers->failure().empty();
+  if (run.end.keys_ran_out && answered) run.complain("no more keys: " + closed);
+  if (!busy.empty()) run.complain(busy);
+  if (answers != nullptr && !finish_answers(run, *answers, log)) run.outputs_failed = true;
+  if (!write_outputs(run, rt.console, recorder.get())) run.outputs_failed = true;
   return status;
 }
 
@@ -150,6 +264,8 @@ void log_start(EventLog& log, const HostOptions& options, const FrontendChoice& 
       {"record", &options.record_file},
       {"screen_out", &options.screen_out_file},
       {"log", &options.log_file},
+      {"answers", &options.answers_file},
+      {"save_answers", &options.save_answers_file},
   };
   for (const auto& [key, value] : files) {
     if (!value->empty()) fields.push_back(LogField{key, *value, LogText::host});
@@ -168,9 +284,13 @@ std::unique_ptr<InstallLog> open_log(Run& run) {
   const HostOptions& options = run.parts.options;
   const std::string& path = options.log_file;
   // Opening the log empties it: it must not be the response file to read.
-  if (!options.keys_file.empty() && same_host_file(path, options.keys_file)) {
-    run.complain("--log " + path + ": that is the --keys file");
-    return nullptr;
+  const std::pair<const char*, const std::string*> inputs[] = {{"--keys", &options.keys_file},
+                                                               {"--answers", &options.answers_file}};
+  for (const auto& [option, input] : inputs) {
+    if (!input->empty() && same_host_file(path, *input)) {
+      run.complain("--log " + path + ": that is the " + option + " file");
+      return nullptr;
+    }
   }
   std::string error;
   std::unique_ptr<InstallLog> log = InstallLog::open(path, error);
@@ -179,10 +299,12 @@ std::unique_ptr<InstallLog> open_log(Run& run) {
     return nullptr;
   }
   // Written at the end, either would replace the log.
-  for (const std::string* other : {&options.record_file, &options.screen_out_file}) {
+  const std::pair<const char*, const std::string*> end_files[] = {{"--record", &options.record_file},
+                                                                   {"--screen-out", &options.screen_out_file},
+                                                                   {"--save-answers", &options.save_answers_file}};
+  for (const auto& [option, other] : end_files) {
     if (!other->empty() && path != "-" && log->is_log_file(*other)) {
-      run.complain("--log " + path + ": the same file as " +
-                   (other == &options.record_file ? "--record" : "--screen-out"));
+      run.complain("--log " + path + ": the same file as " + option);
       return nullptr;
     }
   }
@@ -193,30 +315,47 @@ std::unique_ptr<InstallLog> open_log(Run& run) {
 // anything is read or written when it cannot be opened; an end line on
 // every return.
 int run_logged(Run& run) {
-  if (run.parts.options.log_file.empty()) return run_dialogue(run, nullptr);
+  if (run.parts.options.log_file.empty()) {
+    const int status = run_dialogue(run, nullptr);
+    return run.outputs_failed ? kExitOutputFailed : status;
+  }
   std::unique_ptr<InstallLog> log = open_log(run);
   if (!log) return kExitBadOptions;
   // Lines to the terminal would land in the middle of the dialogue's screen.
   if (run.parts.frontend.on_terminal && log->writes_to_dialogue_terminal()) log->hold();
   log_start(*log, run.parts.options, run.parts.frontend);
-  int status = run_dialogue(run, log.get());
+  const int run_status = run_dialogue(run, log.get());
+  // The log's own failure is said before its end line, which may still fit.
+  const auto log_failure = [&] {
+    run.complain("--log " + run.parts.options.log_file + ": the log could not be written in full (" +
+                 std::strerror(log->write_error()) + ")");
+  };
+  const bool log_failed = !log->all_written();
+  if (log_failed) log_failure();
+  const int status = run.outputs_failed || log_failed ? kExitOutputFailed : run_status;
   std::vector<LogField> fields{number_field("status", status)};
+  if (status != run_status) fields.push_back(number_field("run_status", run_status));
   if (!run.complain.lines.empty()) fields.push_back(LogField{"message", run.complain.joined(), LogText::host});
   log->record("end", fields);
-  if (!log->all_written()) {
-    run.complain("--log " + run.parts.options.log_file + ": the log could not be written in full");
-    if (status == 0) status = kExitBadOptions;
+  if (!log_failed && !log->all_written()) {
+    log_failure();
+    return kExitOutputFailed;
   }
   return status;
 }
 
 }  // namespace
 
-void say_on_stderr(const std::string& line) { std::fprintf(stderr, "vezovoda: %s\n", line.c_str()); }
+// Outside text in the line (names, values) has its control characters
+// written out; the log is told the line as it is (logfmt escapes it there).
+void say_on_stderr(const std::string& line) {
+  std::fprintf(stderr, "vezovoda: %s\n", shown_text(line).c_str());
+}
 
 RunEnd run_assembled(const RunParts& parts) {
-  Run run{parts, Complaints(parts.say), {}};
-  run.end.status = host_files_usable(parts.options, run.complain) ? run_logged(run) : kExitBadOptions;
+  Run run{parts, Complaints(parts.say), {}, false, {}};
+  const bool usable = host_files_usable(parts.options, run.complain) && answers_usable(run);
+  run.end.status = usable ? run_logged(run) : kExitBadOptions;
   run.end.complaints = std::move(run.complain.lines);
   return run.end;
 }

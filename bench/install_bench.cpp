@@ -47,7 +47,7 @@ InstallRun install(const e2e::RunOptions& o, const fs::path& a, const fs::path& 
   PtyTerminal t(o);
   InstallRun run;
   const auto deadline = e2e::Deadline(std::chrono::minutes(5));
-  if (!t.wait_for_key_waits(0)) return run;
+  if (!t.wait_for_key_wait()) return run;
   for (const char* keys : {"y\r", "n\r", "c", "\r", "2\r", "4\r", "3\r", "12\r"}) {
     for (const char* k = keys; *k != '\0'; ++k) t.type(std::string(1, *k));
   }

@@ -30,13 +30,7 @@ int changed(const std::vector<e2e::ScreenCell>& a, const std::vector<e2e::Screen
   return n;
 }
 
-// Output bytes without the key-wait markers, which only the harness asks for.
-std::size_t payload(const PtyTerminal& t) {
-  std::size_t markers = 0;
-  const std::string& raw = t.raw_output();
-  for (std::size_t at = 0; (at = raw.find(e2e::kKeyWaitMarker, at)) != std::string::npos; at += 1) ++markers;
-  return raw.size() - markers * e2e::kKeyWaitMarker.size();
-}
+std::size_t payload(const PtyTerminal& t) { return t.raw_output().size(); }
 
 void report(const char* what, std::size_t bytes, int cells) {
   std::printf("%-34s %6zu bytes %5d cells changed  %6.2f bytes/cell\n", what, bytes, cells,
@@ -57,7 +51,7 @@ int main(int argc, char* argv[]) {
 
   // A terminal that has shown nothing yet, to measure the first screen against.
   const std::vector<e2e::ScreenCell> blank = snapshot(t);
-  if (!t.wait_for_key_waits(0)) {
+  if (!t.wait_for_key_wait()) {
     std::fprintf(stderr, "the program never asked for a key\n%s", t.dump().c_str());
     return 1;
   }
@@ -78,9 +72,9 @@ int main(int argc, char* argv[]) {
       {"y, Enter: the framed screen", "\by\r"},
   };
   for (const Step& s : steps) {
-    const int waits = t.key_waits();
+    const e2e::WaitMark mark = t.key_wait_mark();
     t.send(s.keys);
-    for (std::size_t i = 0; i < s.keys.size(); ++i) t.wait_for_key_waits(waits + static_cast<int>(i));
+    t.wait_for_key_wait(e2e::kDefaultDeadline, mark);
     t.wait_settled();
     const std::vector<e2e::ScreenCell> now = snapshot(t);
     report(s.what, payload(t) - before, changed(screen, now));

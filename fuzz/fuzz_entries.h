@@ -18,6 +18,8 @@
 #include "platform/display.h"
 #include "platform/keyboard.h"
 #include "host/keys/response_file.h"
+#include "host/keys/response_parser.h"
+#include "host/keys/response_steps.h"
 #include "host/lines/answer_line.h"
 #include "host/lines/lines_display.h"
 #include "host/lines/transcript.h"
@@ -352,6 +354,78 @@ inline void transcript_one_input(const std::uint8_t* data, std::size_t size) {
   // last line end. (Where the terminal echoes the answers, it ends their lines.)
   const std::size_t last = out.find_last_not_of('\a');
   if (echo_answers && last != std::string::npos && out[last] != '\n') __builtin_trap();
+// What a keyboard gives for a round of waits, polls and flushes picked by
+// ops, as the keys' codes (and 256 for none, 257 for a flush, 258 for the
+// end). Every fourth is a wait, so that the round ends.
+inline std::vector<int> keyboard_round(ScriptedKeyboard& keyboard, std::uint8_t ops) {
+  std::vector<int> out;
+  for (unsigned turn = 0;; ++turn) {
+    out.push_back(static_cast<int>(keyboard.keys_left() % 1000));
+    switch (turn % 4 == 3 ? 3 : (ops >> (2 * (turn % 4))) & 3) {
+      case 0:
+        if (const std::optional<Key> key = keyboard.poll()) {
+          out.push_back(key->code << 8 | key->scan);
+        } else {
+          out.push_back(256);
+        }
+        break;
+      case 1:
+        keyboard.flush();
+        out.push_back(257);
+        break;
+      default:
+        try {
+          const Key key = keyboard.wait();
+          out.push_back(key.code << 8 | key.scan);
+        } catch (const KeyboardClosed&) {
+          out.push_back(258);
+          return out;
+        }
+    }
+  }
+}
+
+// The response-file text read a piece at a time, as --keys files are checked
+// and played: the first byte picks the piece size, the second the keyboard's
+// round, the rest is the text. In pieces the text gives what it gives whole
+// (the error and its place, the key count, the steps), and the keyboard
+// played from it delivers what one fed the whole script delivers.
+inline void response_stream_one_input(const std::uint8_t* data, std::size_t size) {
+  if (size < 2) return;
+  const std::size_t piece = 1 + data[0] % 80;
+  const std::uint8_t ops = data[1];
+  const std::string text(as_text(data + 2, size - 2));
+
+  ResponseParser whole;
+  std::vector<ScriptStep> whole_steps;
+  whole.parse(text, true, &whole_steps);
+
+  MemoryText memory(text);
+  ResponseParser cut;
+  std::vector<ScriptStep> cut_steps;
+  PieceReader reader(memory, text.size(), piece);
+  while (!cut.finished()) {
+    if (reader.step(cut, &cut_steps) != 0) __builtin_trap();
+  }
+  const auto place = [](const ResponseParser& p) {
+    return p.error() ? describe(*p.error()) : std::string();
+  };
+  if (place(cut) != place(whole) || cut.keys() != whole.keys() || cut_steps != whole_steps) __builtin_trap();
+
+  const ResponseCheck check = check_response_text(memory, text.size(), piece);
+  if (check.error.has_value() != whole.error().has_value() || check.keys != whole.keys() ||
+      check.bytes != (whole.error() ? check.bytes : text.size())) {
+    __builtin_trap();
+  }
+  if (check.error) return;
+
+  ScriptedKeyboard streamed;
+  streamed.feed(std::make_unique<ResponseSteps>(std::make_unique<MemoryText>(text), check, piece));
+  ScriptedKeyboard scripted;
+  const ResponseFile parsed = parse_response_file(text);
+  if (parsed.error || parsed.keys.keys() != whole.keys()) __builtin_trap();
+  scripted.feed(parsed.keys);
+  if (keyboard_round(streamed, ops) != keyboard_round(scripted, ops)) __builtin_trap();
 }
 
 }  // namespace fuzz_support

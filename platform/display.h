@@ -15,7 +15,16 @@ struct CursorView {
   int column = 1;
   bool visible = false;
   CursorShape shape = CursorShape::underline;
-  friend bool operator==(const CursorView&, const CursorView&) = default;
+  // Where a terminal's cursor stands while this one is hidden: right after
+  // the last text printed (a one-key question), so that a screen reader,
+  // which follows the terminal's cursor even while hidden, reads it.
+  int rest_row = 1;
+  int rest_column = 1;
+  // Where it rests counts only while it is hidden.
+  friend bool operator==(const CursorView& a, const CursorView& b) {
+    return a.row == b.row && a.column == b.column && a.visible == b.visible && a.shape == b.shape &&
+           (a.visible || (a.rest_row == b.rest_row && a.rest_column == b.rest_column));
+  }
 };
 
 // Cells laid over the screen without being part of it (a long copy's

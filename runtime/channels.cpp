@@ -124,6 +124,14 @@ void write_buffer(ChannelTable& table, FileChannel& ch) {
   }
 }
 
+// Frees the channel and drops its file unwritten: a file being written
+// keeps its old contents.
+void drop_file(ChannelTable& table, FileChannel& ch) {
+  const DosHandle handle = ch.handle;
+  ch = FileChannel{};
+  table.disk.discard(handle);
+}
+
 }  // namespace
 
 void open_file(ChannelTable& table, std::string_view name, int channel, ChannelMode mode) {
@@ -156,28 +164,31 @@ void close_file(ChannelTable& table, int channel) {
   if (!valid_number(channel)) return;
   FileChannel& ch = table.channels[static_cast<std::size_t>(channel)];
   if (!ch.open) return;
-  // The channel is free whatever happens below, so that no failure can leave
-  // it half open for the program's end to trip over again.
-  FileChannel closing = ch;
-  ch = FileChannel{};
-  if (closing.mode == ChannelMode::input) {
-    table.disk.close(closing.handle);
+  if (ch.mode == ChannelMode::input) {
+    const DosHandle handle = ch.handle;
+    ch = FileChannel{};
+    table.disk.close(handle);
     return;
   }
-  if (!closing.write_failed && closing.count > 0) {
+  // An ending signal at the last write leaves the channel open, to be
+  // dropped with the rest by the program's end (discard_all_files).
+  if (!ch.write_failed && ch.count > 0) {
     try {
-      write_buffer(table, closing);
-    } catch (...) {
-      // A failed write, or the program stopping: either way the file is incomplete.
-      table.disk.discard(closing.handle);
+      write_buffer(table, ch);
+    } catch (const RunTimeError&) {
+      drop_file(table, ch);  // the file is incomplete: the target keeps its old contents
       throw;
     }
   }
-  if (closing.write_failed) {
-    table.disk.discard(closing.handle);
+  if (ch.write_failed) {
+    drop_file(table, ch);
     return;
   }
-  const DosError e = table.disk.close(closing.handle);
+  // The channel is free whatever the close says, so that no failure can
+  // leave it half open for the program's end to trip over again.
+  const DosHandle handle = ch.handle;
+  ch = FileChannel{};
+  const DosError e = table.disk.close(handle);
   if (e != DosError::none) {
     // The close is where the file takes its name; the host may refuse that
     // (a file another user owns in a shared folder) or find the folder gone.
@@ -199,10 +210,7 @@ void close_all_files(ChannelTable& table) {
 
 void discard_all_files(ChannelTable& table) {
   for (FileChannel& ch : table.channels) {
-    if (!ch.open) continue;
-    const DosHandle handle = ch.handle;
-    ch = FileChannel{};
-    table.disk.discard(handle);
+    if (ch.open) drop_file(table, ch);
   }
 }
 

@@ -33,13 +33,18 @@ constexpr std::array kTable{
                   "or Q at the open-error screen",
                   is<kExitNotInstalled>},
     ExitStatusRow{"2",
-                  "bad host options, no terminal it can drive and no --keys, a --log file "
-                  "that cannot be opened, or a --record, --screen-out or --log file that "
-                  "cannot be written",
+                  "bad host options (an output file inside a drive's folder among them), "
+                  "no terminal it can drive and no --keys, a --log file that cannot be "
+                  "opened, or a drive that another installation is writing",
                   is<kExitBadOptions>},
     ExitStatusRow{"3", "the response file ran out (or the terminal went away) while a key was awaited",
                   is<kExitKeysRanOut>},
     ExitStatusRow{"4", "installed, but a file failed to copy", is<kExitCopyFailed>},
+    ExitStatusRow{"7",
+                  "the run ended, but an output file (--log, --record, --screen-out, "
+                  "--save-answers) could not be written in full: standard error and the "
+                  "log's end line give the run's own status",
+                  is<kExitOutputFailed>},
     ExitStatusRow{"5, 6, 52-76, 255",
                   "stopped on a run-time error it does not handle: the status is the number "
                   "of the error shown on the screen",

@@ -10,6 +10,7 @@ constexpr int kExitNotInstalled = 1;   // ended before installing anything
 constexpr int kExitBadOptions = 2;     // bad host options, or no terminal it can drive
 constexpr int kExitKeysRanOut = 3;     // the response file ran out while a key was awaited
 constexpr int kExitCopyFailed = 4;     // installed, but a file failed to copy
+constexpr int kExitOutputFailed = 7;   // the run ended, but an output file could not be written
 constexpr int kExitBreak = 130;        // the break stop
 constexpr int kExitSignalBase = 128;   // ended by signal n: kExitSignalBase + n
 constexpr int kExitUnprintable = 255;  // the run-time error without a message of its own

@@ -121,7 +121,7 @@ struct Editor {
   void reach_stretch(std::size_t s) {
     while (rows.size() <= s) {
       int last = rows.back();
-      move_cursor(console, CursorPosition{last, kPendingColumn});
+      move_cursor(console, last, kPendingColumn, PendingColumn::keep);
       line_end(console);
       if (last >= kTextAreaLastRow) {
         for (int& row : rows) {
@@ -159,7 +159,8 @@ struct Editor {
 
   // The console cursor and its marker to the editing position.
   void place_cursor() {
-    move_cursor(console, screen_position());
+    const CursorPosition at = screen_position();
+    move_cursor(console, at.row, at.column, PendingColumn::keep);
     show_cursor(console, insert ? CursorShape::half_block : CursorShape::underline);
   }
 

@@ -55,3 +55,16 @@ Key wait_key(Console& console, WaitKind kind) {
   present(console);
   return console.keyboard.wait();
 }
+
+Key take_key(Console& console) {
+  console.display.waiting(WaitKind::key);
+  present(console);
+  if (std::optional<Key> waiting = console.keyboard.poll()) return *waiting;
+  return console.keyboard.wait();
+}
+
+void tell_question(Console& console, Question q) { console.keyboard.asking(q); }
+
+void tell_answer_taken(Console& console, Question q, std::string_view answer) {
+  console.keyboard.answer_taken(q, answer);
+}

@@ -1,15 +1,17 @@
 #!/usr/bin/env bash
-# Tries the installer as a newcomer would: installs what is missing, builds,
-# makes a scratch machine (drive A a copy of the sample master copy, drive C
-# an empty folder) under a new temporary folder and starts the installer on
-# it in this terminal. Nothing in the repository is touched. Any arguments
+# Tries the installer as a newcomer would: installs what is missing, builds
+# the program (not the tests), makes a scratch machine (drive A a copy of the
+# sample master copy, drive C an empty folder) under a new temporary folder
+# and starts the installer on it in this terminal. Nothing in the repository is touched. Any arguments
 # are passed on to the installer (for example --keys FILE --screen-out FILE).
 set -euo pipefail
 here=$PWD
 cd "$(dirname "$0")/.."
 root=$PWD
 scripts/install-deps.sh
-scripts/build.sh build
+# The program alone: the tests are not needed to try it.
+cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+cmake --build build --target vezovoda
 
 machine=$(mktemp -d "${TMPDIR:-/tmp}/vezovoda-demo.XXXXXX")
 # Every drive the dialogue offers exists: B an empty diskette, C and D empty

@@ -2,14 +2,40 @@
 
 #include "host/files/whole_file.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstdlib>
-#include <fstream>
+#include <cstring>
 
-bool write_whole_file(const std::string& path, const std::string& text) {
+#include "host/files/write_all.h"
+
+namespace {
+
+// A pipe, a terminal or a device takes the text as it is. Opened without
+// waiting: a named pipe that nobody reads is refused at once, and a reader
+// that stops reading holds the end only until an ending signal.
+bool write_in_place(const std::string& target, const std::string& text, std::string* reason) {
+  const int fd = ::open(target.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+  if (fd < 0) {
+    if (reason != nullptr) *reason = errno == ENXIO ? "nothing reads from it" : std::strerror(errno);
+    return false;
+  }
+  const WriteOutcome outcome = write_all(fd, text);
+  ::close(fd);
+  if (outcome.error != 0 && reason != nullptr) {
+    *reason = outcome.error == EINTR ? "an ending signal came before it was written"
+              : outcome.error == EPIPE ? "its reader went away"
+                                       : std::strerror(outcome.error);
+  }
+  return outcome.error == 0;
+}
+
+}  // namespace
+
+bool write_whole_file(const std::string& path, const std::string& text, std::string* reason) {
   std::string target = path;
   if (char* resolved = ::realpath(path.c_str(), nullptr)) {
     target = resolved;
@@ -17,12 +43,7 @@ bool write_whole_file(const std::string& path, const std::string& text) {
   }
   struct stat old {};
   const bool exists = ::stat(target.c_str(), &old) == 0;
-  if (exists && !S_ISREG(old.st_mode)) {
-    std::ofstream out(target, std::ios::binary);
-    out << text;
-    out.close();
-    return static_cast<bool>(out);
-  }
+  if (exists && !S_ISREG(old.st_mode)) return write_in_place(target, text, reason);
   mode_t mode = old.st_mode & 07777;
   if (!exists) {
     const mode_t mask = ::umask(0);
@@ -31,18 +52,19 @@ bool write_whole_file(const std::string& path, const std::string& text) {
   }
   std::string temp = target + ".XXXXXX";
   const int fd = ::mkstemp(temp.data());
-  if (fd < 0) return false;
-  bool ok = ::fchmod(fd, mode) == 0;
-  for (std::size_t done = 0; ok && done < text.size();) {
-    const ssize_t n = ::write(fd, text.data() + done, text.size() - done);
-    if (n < 0 && errno == EINTR) continue;
-    ok = n > 0;
-    if (ok) done += static_cast<std::size_t>(n);
+  if (fd < 0) {
+    if (reason != nullptr) *reason = std::strerror(errno);
+    return false;
   }
-  ok = ok && ::fsync(fd) == 0;
-  ok = ::close(fd) == 0 && ok;
-  ok = ok && ::rename(temp.c_str(), target.c_str()) == 0;
-  if (!ok) ::unlink(temp.c_str());
-  return ok;
+  int error = ::fchmod(fd, mode) == 0 ? 0 : errno;
+  if (error == 0) error = write_all(fd, text).error;
+  if (error == 0 && ::fsync(fd) != 0) error = errno;
+  if (::close(fd) != 0 && error == 0) error = errno;
+  if (error == 0 && ::rename(temp.c_str(), target.c_str()) != 0) error = errno;
+  if (error != 0) {
+    ::unlink(temp.c_str());
+    if (reason != nullptr) *reason = std::strerror(error);
+  }
+  return error == 0;
 }
 

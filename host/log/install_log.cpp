@@ -7,13 +7,17 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
 #include <chrono>
+#include <ctime>
 #include <cstring>
 
-#include "host/text/cp437.h"
-#include "host/log/logfmt.h"
+#include "host/files/write_all.h"
 #include "host/keys/response_file.h"
+#include "host/log/logfmt.h"
+#include "host/signals/ending_signals.h"
+#include "host/text/cp437.h"
 
 namespace {
 
@@ -29,10 +33,40 @@ std::string key_name(std::string_view text) {
 // The path key beside a DOS name: "name" gets "path", "source" "source_path".
 std::string path_key(const std::string& key) { return key == "name" ? "path" : key + "_path"; }
 
+// The log that a second signal ends with its own end line, and whether its
+// lines are held: a signal handler reaches nothing but file-scope atomics.
+std::atomic<int> g_end_fd{-1};
+std::atomic<bool> g_end_held{false};
+static_assert(std::atomic<int>::is_always_lock_free && std::atomic<bool>::is_always_lock_free);
+
+char* put_text(char* out, std::string_view text) {
+  for (const char c : text) *out++ = c;
+  return out;
+}
+
+// The end line of a run that a second signal ends at once, written from its
+// handler: async-signal-safe calls and arithmetic only.
+void end_line_in_handler(int signal_number) {
+  const int fd = g_end_fd.load();
+  if (fd < 0 || g_end_held.load()) return;
+  timespec now {};
+  ::clock_gettime(CLOCK_REALTIME, &now);
+  char line[160];
+  char* p = put_text(line, "time=");
+  p += format_iso_time_ms(static_cast<std::int64_t>(now.tv_sec) * 1000 + now.tv_nsec / 1'000'000, p);
+  p = put_text(p, " event=end status=");
+  const int status = 128 + signal_number;
+  *p++ = static_cast<char>('0' + status / 100 % 10);
+  *p++ = static_cast<char>('0' + status / 10 % 10);
+  *p++ = static_cast<char>('0' + status % 10);
+  p = put_text(p, " message=\"a second signal ended the run at once\"\n");
+  [[maybe_unused]] const ssize_t n = ::write(fd, line, static_cast<std::size_t>(p - line));
+}
+
 }  // namespace
 
 std::unique_ptr<InstallLog> InstallLog::open(const std::string& path, std::string& error) {
-  if (path == "-") return std::unique_ptr<InstallLog>(new InstallLog(STDERR_FILENO, false));
+  if (path == "-") return std::unique_ptr<InstallLog>(new InstallLog(STDERR_FILENO, false, false));
   struct stat st {};
   if (::stat(path.c_str(), &st) == 0) {
     if (S_ISDIR(st.st_mode)) {
@@ -59,12 +93,23 @@ std::unique_ptr<InstallLog> InstallLog::open(const std::string& path, std::strin
     }
     return nullptr;
   }
-  ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
-  return std::unique_ptr<InstallLog>(new InstallLog(fd, true));
+  // Left non-blocking: a reader that stops reading holds the run only until
+  // an ending signal (write_all).
+  struct stat opened {};
+  const bool regular = ::fstat(fd, &opened) == 0 && S_ISREG(opened.st_mode);
+  return std::unique_ptr<InstallLog>(new InstallLog(fd, true, regular));
+}
+
+InstallLog::InstallLog(int fd, bool owned, bool regular) : fd_(fd), owned_(owned), regular_(regular) {
+  g_end_held.store(false);
+  g_end_fd.store(fd);
+  set_ending_last_line(end_line_in_handler);
 }
 
 InstallLog::~InstallLog() {
   release();
+  int mine = fd_;
+  if (g_end_fd.compare_exchange_strong(mine, -1)) set_ending_last_line(nullptr);
   if (owned_) ::close(fd_);
 }
 
@@ -112,14 +157,24 @@ bool InstallLog::is_log_file(const std::string& path) const {
   return mine.st_dev == theirs.st_dev && mine.st_ino == theirs.st_ino;
 }
 
-void InstallLog::hold() { held_ = true; }
+void InstallLog::hold() {
+  held_ = true;
+  g_end_held.store(true);
+}
 
 void InstallLog::release() {
   if (!held_) return;
   held_ = false;
+  g_end_held.store(false);
   std::string lines;
   lines.swap(held_lines_);
-  write_line(lines);
+  // Line by line, so that a failure loses the fewest.
+  for (std::size_t start = 0; start < lines.size();) {
+    const std::size_t end = lines.find('\n', start);
+    const std::size_t stop = end == std::string::npos ? lines.size() : end + 1;
+    write_line(std::string_view(lines).substr(start, stop - start));
+    start = stop;
+  }
 }
 
 void InstallLog::write_line(std::string_view line) {
@@ -127,16 +182,24 @@ void InstallLog::write_line(std::string_view line) {
     held_lines_ += line;
     return;
   }
+  // Nothing reaches a reader that went away; trying again would only fail again.
+  if (error_ == EPIPE) {
+    all_written_ = false;
+    return;
+  }
   // One write for the line where the host takes it so: a line is never
   // split by another writer, and a killed run keeps every line before it.
-  while (!line.empty()) {
-    const ssize_t n = ::write(fd_, line.data(), line.size());
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) {
-      all_written_ = false;
-      return;
-    }
-    line.remove_prefix(static_cast<std::size_t>(n));
+  const WriteOutcome outcome = write_all(fd_, line);
+  if (outcome.error == 0) {
+    whole_bytes_ += static_cast<off_t>(line.size());
+    return;
+  }
+  all_written_ = false;
+  if (error_ == 0 || outcome.error == EPIPE) error_ = outcome.error;
+  // A line cut short (a full disk) would read as a whole one: the file goes
+  // back to its last whole line, and a shorter line may still fit after it.
+  if (outcome.written > 0 && regular_ && ::ftruncate(fd_, whole_bytes_) == 0) {
+    ::lseek(fd_, whole_bytes_, SEEK_SET);
   }
 }
 

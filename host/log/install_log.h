@@ -1,6 +1,9 @@
 #pragma once
 // The install log of --log: one logfmt line per event, written to the file
-// (or standard error) as the event happens.
+// (or standard error) as the event happens. A run that a second ending signal
+// ends at once still gets its end line, from the signal's handler.
+
+#include <sys/types.h>
 
 #include <functional>
 #include <memory>
@@ -35,18 +38,26 @@ class InstallLog final : public EventLog {
   // the terminal the log would write to.
   void hold();
   void release();
-  // False once a line could not be written in full.
+  // False once a line could not be written in full. Each line is whole or
+  // gone: in a file, a line cut short is cut back off.
   bool all_written() const { return all_written_; }
+  // Why the first line that failed did (errno; EPIPE once the reader went
+  // away, which stops all further writes), or 0.
+  int write_error() const { return error_; }
 
  private:
-  InstallLog(int fd, bool owned) : fd_(fd), owned_(owned) {}
+  // The log is the one a second ending signal writes its end line to.
+  InstallLog(int fd, bool owned, bool regular);
   void write_line(std::string_view line);
 
   int fd_;                 // where the lines go
   bool owned_;             // fd_ is ours to close (not standard error)
+  bool regular_;           // fd_ is a plain file of ours, which a failed line may be cut back in
   bool held_ = false;      // lines collect in held_lines_
   std::string held_lines_;
   bool all_written_ = true;
+  int error_ = 0;          // errno of the first failure (EPIPE wins: it ends the writing)
+  off_t whole_bytes_ = 0;  // the file's size in whole lines
   std::function<std::string(std::string_view)> host_path_of_;
 };
 

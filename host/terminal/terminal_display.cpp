@@ -53,8 +53,9 @@ cchar_t styled(const Cell& cell, int colors, bool utf8, PairFor pair_for) {
 
 }  // namespace
 
-TerminalDisplay::TerminalDisplay(int colors, bool utf8, const char* cursor_shape_code)
-    : colors_(colors), utf8_(utf8), shape_code_(cursor_shape_code) {
+TerminalDisplay::TerminalDisplay(const DisplayLook& look, TerminalHooks hooks)
+    : colors_(look.colors), utf8_(look.utf8), shape_code_(look.cursor_shape_code), overlays_(look.overlays),
+      hooks_(std::move(hooks)) {
   rows_ = LINES;
   columns_ = COLS;
 }
@@ -133,7 +134,13 @@ void TerminalDisplay::draw_everything() {
 }
 
 void TerminalDisplay::place_cursor() {
-  if (!fits() || !cursor_.visible) {
+  if (!fits()) {
+    curs_set(0);
+    return;
+  }
+  if (!cursor_.visible) {
+    // Hidden, it still stands where a screen reader is to read.
+    move(top_ + cursor_.rest_row - 1, left_ + std::clamp(cursor_.rest_column, 1, kScreenColumns) - 1);
     curs_set(0);
     return;
   }
@@ -156,13 +163,13 @@ void TerminalDisplay::send_shape() {
   if (code == nullptr) return;
   const std::size_t length = std::strlen(code);
   if (::write(STDOUT_FILENO, code, length) != static_cast<ssize_t>(length)) return;
-  if (shape_sent_ < 0 && on_first_shape_) on_first_shape_();
+  if (shape_sent_ < 0 && hooks_.first_shape_change) hooks_.first_shape_change();
   shape_sent_ = shape_wanted_;
 }
 
 void TerminalDisplay::show(const CellGrid& grid, std::uint8_t border, const CursorView& cursor) {
   if (terminal_hung_up()) return;
-  if (size_check_ && shown_once_) size_check_();
+  if (hooks_.follow_size && shown_once_) hooks_.follow_size();
   const bool border_changed = border != border_;
   border_ = border;
   cursor_ = cursor;
@@ -183,13 +190,19 @@ void TerminalDisplay::show(const CellGrid& grid, std::uint8_t border, const Curs
   // A changed row under the overlay was drawn over it: it goes back on top.
   if (overlay_ && fits()) draw_overlay();
   place_cursor();
+  flush_to_terminal();
+}
+
+void TerminalDisplay::flush_to_terminal() {
+  if (hooks_.writing) hooks_.writing(true);
   refresh();
   send_shape();
+  if (hooks_.writing) hooks_.writing(false);
 }
 
 void TerminalDisplay::show_overlay(const Overlay& overlay) {
-  if (terminal_hung_up() || !shown_once_) return;
-  if (size_check_) size_check_();
+  if (!overlays_ || terminal_hung_up() || !shown_once_) return;
+  if (hooks_.follow_size) hooks_.follow_size();
   // The old one's cells come back first; the screen library then sends only
   // what differs, a few digits for an update.
   if (overlay_ && fits()) draw_row(overlay_->row);
@@ -197,7 +210,7 @@ void TerminalDisplay::show_overlay(const Overlay& overlay) {
   if (!fits()) return;
   draw_overlay();
   place_cursor();
-  refresh();
+  flush_to_terminal();
 }
 
 void TerminalDisplay::clear_overlay() {
@@ -207,7 +220,7 @@ void TerminalDisplay::clear_overlay() {
   if (terminal_hung_up() || !fits() || row < 1 || row > kScreenRows) return;
   draw_row(row);
   place_cursor();
-  refresh();
+  flush_to_terminal();
 }
 
 void TerminalDisplay::resize(int height, int width) {
@@ -217,6 +230,5 @@ void TerminalDisplay::resize(int height, int width) {
   clearok(curscr, TRUE);  // the terminal's contents are unknown after a resize
   draw_everything();
   place_cursor();
-  refresh();
-  send_shape();
+  flush_to_terminal();
 }

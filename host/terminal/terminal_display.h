@@ -4,19 +4,28 @@
 // Needs the screen library started (TerminalSession does that).
 
 #include <cstdint>
-#include <functional>
 #include <map>
 #include <optional>
 #include <utility>
 
+#include "host/terminal/terminal_hooks.h"
 #include "platform/cell_grid.h"
 #include "platform/display.h"
 
+// What the terminal can show, and what is shown.
+struct DisplayLook {
+  int colors = 0;                         // how many the terminal has (0, 8, 16 or more)
+  bool utf8 = false;                      // the locale shows Unicode
+  const char* cursor_shape_code = nullptr;  // the terminal's Ss capability, or null
+  bool overlays = true;                   // a copy's progress over the screen; false: left out
+};
+
 class TerminalDisplay final : public Display {
  public:
-  // colors: how many the terminal has (0, 8, 16 or more); utf8: the locale
-  // shows Unicode; cursor_shape_code: the terminal's Ss capability, or null.
-  TerminalDisplay(int colors, bool utf8, const char* cursor_shape_code);
+  // Before each show it runs hooks.follow_size, so that a resize that came
+  // while nothing waited for a key is followed before more is drawn; it runs
+  // hooks.first_shape_change when it first sets the cursor's shape.
+  TerminalDisplay(const DisplayLook& look, TerminalHooks hooks);
 
   // After a hang-up (SIGHUP) these write nothing: the terminal is gone.
   void show(const CellGrid& grid, std::uint8_t border, const CursorView& cursor) override;
@@ -24,9 +33,6 @@ class TerminalDisplay final : public Display {
   void clear_overlay() override;
   // The terminal is now rows x columns: lay the screen out again and draw it all.
   void resize(int height, int width);
-  // Runs check before each show, so that a resize that came while nothing
-  // waited for a key (it calls resize) is followed before more is drawn.
-  void follow_size_with(std::function<void()> check) { size_check_ = std::move(check); }
 
   // What the screen shows now: the last cells, border and cursor given.
   const CellGrid& cells() const { return cells_; }
@@ -37,9 +43,6 @@ class TerminalDisplay final : public Display {
   bool fits() const;
   // The cursor's shape has been set, so it is to be given back at the end.
   bool shape_changed() const { return shape_sent_ >= 0; }
-  // Called once, when the shape is first set: an ending signal's handler,
-  // which cannot ask, then knows to give it back.
-  void on_first_shape_change(std::function<void()> callback) { on_first_shape_ = std::move(callback); }
 
  private:
   void draw_everything();
@@ -49,11 +52,14 @@ class TerminalDisplay final : public Display {
   void draw_notice();
   void place_cursor();
   void send_shape();
+  // The screen library's update, then the cursor's shape: the display's one write.
+  void flush_to_terminal();
   short pair_for(int foreground, int background);
 
   int colors_;                   // colours of the terminal
   bool utf8_;                    // glyphs as Unicode, else the fallback set
   const char* shape_code_;       // Ss, to set the cursor's shape; null if none
+  bool overlays_;                // overlays are shown at all
   int rows_ = 0;                 // terminal size
   int columns_ = 0;
   int top_ = 0;                  // terminal row and column of screen cell (1, 1)
@@ -64,8 +70,7 @@ class TerminalDisplay final : public Display {
   CursorView cursor_;            // the cursor last given
   int shape_wanted_ = -1;        // DECSCUSR shape for the cursor now; -1: none yet
   int shape_sent_ = -1;          // DECSCUSR shape last sent
-  std::function<void()> on_first_shape_;        // told when the shape is first set; may be null
+  TerminalHooks hooks_;          // the size to follow, the first shape set
   std::map<std::pair<int, int>, short> pairs_;  // (fg, bg) terminal colours -> pair
   std::optional<Overlay> overlay_;  // laid over cells_ on the terminal, never part of them
-  std::function<void()> size_check_;  // follows a pending resize; null: none
 };

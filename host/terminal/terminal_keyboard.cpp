@@ -10,14 +10,23 @@
 #include "host/signals/ending_signals.h"
 #include "host/signals/sleeping_clock.h"
 
-TerminalKeyboard::TerminalKeyboard(int input_fd, int wake_fd, KeyDecoder decoder,
-                                   std::function<void()> on_resize, bool announce_waits)
-    : input_fd_(input_fd), wake_fd_(wake_fd), decoder_(std::move(decoder)),
-      on_resize_(std::move(on_resize)), announce_waits_(announce_waits) {}
+TerminalKeyboard::TerminalKeyboard(int input_fd, int wake_fd, KeyDecoder decoder, TerminalHooks hooks)
+    : input_fd_(input_fd), wake_fd_(wake_fd), decoder_(std::move(decoder)), hooks_(std::move(hooks)) {}
 
-void TerminalKeyboard::hold_keys_while(std::function<bool()> screen_hidden) { hidden_ = std::move(screen_hidden); }
+void TerminalKeyboard::take_early_input(std::string_view bytes, std::size_t typed_before_raw) {
+  typed_ahead_ = typed_before_raw;
+  std::string copy(bytes);
+  take_bytes(copy.data(), copy.size());
+}
 
-bool TerminalKeyboard::holding() const { return !closed_ && hidden_ && hidden_(); }
+void TerminalKeyboard::take_bytes(char* bytes, std::size_t count) {
+  const std::size_t ahead = std::min(typed_ahead_, count);
+  std::replace(bytes, bytes + ahead, '\n', '\r');
+  typed_ahead_ -= ahead;
+  if (count > 0) decoder_.feed(std::string_view(bytes, count), steady_now_ms());
+}
+
+bool TerminalKeyboard::holding() const { return !closed_ && hooks_.screen_hidden && hooks_.screen_hidden(); }
 
 void TerminalKeyboard::decode_ready() {
   while (std::optional<Key> key = decoder_.next(steady_now_ms())) queue_.push_back(*key);
@@ -38,17 +47,13 @@ int TerminalKeyboard::read_input(int timeout_ms) {
     char drain[64];
     while (::read(wake_fd_, drain, sizeof drain) > 0) {
     }
-    if (on_resize_) on_resize_();
-    redrawn_ = true;
+    if (hooks_.follow_size) hooks_.follow_size();
   }
   if ((fds[0].revents & (POLLIN | POLLHUP | POLLERR)) != 0) {
     char bytes[256];
     const ssize_t n = ::read(input_fd_, bytes, sizeof bytes);
     if (n > 0) {
-      const std::size_t ahead = std::min(typed_ahead_, static_cast<std::size_t>(n));
-      std::replace(bytes, bytes + ahead, '\n', '\r');
-      typed_ahead_ -= ahead;
-      decoder_.feed(std::string_view(bytes, static_cast<std::size_t>(n)), steady_now_ms());
+      take_bytes(bytes, static_cast<std::size_t>(n));
       return static_cast<int>(n);
     }
     if (n == 0 || (errno != EINTR && errno != EAGAIN)) {
@@ -69,11 +74,7 @@ std::optional<Key> TerminalKeyboard::poll() {
 }
 
 Key TerminalKeyboard::wait() {
-  bool announced = false;
   for (;;) {
-    // A redraw after a resize is output after the marker: announce again so
-    // the marker stays the last thing written while a key is awaited.
-    if (redrawn_) announced = redrawn_ = false;
     stop_if_ending_signal();  // also with keys queued: the program is to end, not to go on
     decode_ready();
     if (!queue_.empty() && !holding()) {
@@ -84,10 +85,6 @@ Key TerminalKeyboard::wait() {
     int timeout = -1;
     if (std::optional<std::int64_t> deadline = decoder_.deadline()) {
       timeout = static_cast<int>(std::clamp<std::int64_t>(*deadline - steady_now_ms(), 0, 60000));
-    } else if (announce_waits_ && !announced) {
-      constexpr char kMarker[] = "\x1b]7771;key-wait\x07";
-      [[maybe_unused]] ssize_t n = ::write(STDOUT_FILENO, kMarker, sizeof kMarker - 1);
-      announced = true;
     }
     if (read_input(timeout) < 0) {
       // What came before the end still counts, a lone Esc included.

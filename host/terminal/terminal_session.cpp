@@ -4,6 +4,7 @@
 #include <fcntl.h>
 #include <langinfo.h>
 #include <sys/ioctl.h>
+#include <sys/stat.h>
 #include <term.h>
 // term.h names every capability as a macro; these clash with ordinary words below.
 #undef bell
@@ -12,6 +13,7 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
 #include <clocale>
 #include <csignal>
@@ -26,20 +28,37 @@
 #include "host/terminal/key_sequences.h"
 #include "host/terminal/terminal_bell.h"
 #include "host/terminal/terminal_display.h"
+#include "host/terminal/terminal_hooks.h"
 #include "host/terminal/terminal_keyboard.h"
+#include "host/terminal/terminal_replies.h"
 
 namespace {
 
-// What a signal handler needs, set up before the handlers are installed:
-// only async-signal-safe calls touch these.
-int g_wake_pipe[2] = {-1, -1};  // written on SIGWINCH, read by the keyboard
-termios g_shell_termios{};      // the terminal's modes before the program
-bool g_have_shell_termios = false;
-char g_restore[1024];           // bytes that give the terminal back its modes
-std::size_t g_restore_length = 0;
-char g_shape_restore[64];       // bytes that give the cursor back the user's shape
-std::size_t g_shape_restore_length = 0;
-volatile std::sig_atomic_t g_shape_changed = 0;  // the program has set the cursor's shape
+// How long, once the program is ending, a write may wait for a terminal
+// that has stopped reading; then the terminal is taken as gone.
+constexpr unsigned kStalledTerminalSeconds = 2;
+
+// What the signal handlers read. It lives in the session; the one pointer
+// to it below is set while the session lives, as a handler can reach
+// nothing else. Filled in before the handlers are installed; only
+// async-signal-safe calls touch it from a handler.
+struct HandlerState {
+  int wake_fd = -1;                                  // the resize pipe's write end
+  int null_fd = -1;                                  // /dev/null, put over a terminal that stopped reading
+  bool stderr_too = false;                           // standard error is the same terminal
+  termios shell{};                                   // the terminal's modes before the program
+  bool have_shell = false;
+  char restore[1024] = {};                           // bytes that give the terminal back its modes
+  std::size_t restore_length = 0;
+  char shape_restore[64] = {};                       // bytes that give the cursor back the user's shape
+  std::size_t shape_restore_length = 0;
+  volatile std::sig_atomic_t shape_changed = 0;      // the program has set the cursor's shape
+  volatile std::sig_atomic_t resized = 0;            // the terminal changed size since the display followed
+  volatile std::sig_atomic_t writing = 0;            // a write to the terminal is under way
+  volatile std::sig_atomic_t muted = 0;              // the terminal stopped reading: output goes nowhere
+};
+std::atomic<HandlerState*> g_state{nullptr};
+static_assert(std::atomic<HandlerState*>::is_always_lock_free, "the signal handlers read it");
 
 // Ends the process at once; a handler returns to the default, so the signal
 // then takes its ordinary course (and exit status). SIGTERM, SIGINT and
@@ -47,28 +66,49 @@ volatile std::sig_atomic_t g_shape_changed = 0;  // the program has set the curs
 constexpr int kQuitSignals[] = {SIGQUIT};
 constexpr int kFatalSignals[] = {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT};
 
-volatile std::sig_atomic_t g_resized = 0;  // the terminal changed size since the display last followed
-
 void on_resize_signal(int) {
   const int saved = errno;
-  g_resized = 1;
-  const char c = 'r';
-  [[maybe_unused]] ssize_t n = write(g_wake_pipe[1], &c, 1);
+  if (HandlerState* s = g_state.load(); s != nullptr) {
+    s->resized = 1;
+    const char c = 'r';
+    [[maybe_unused]] ssize_t n = write(s->wake_fd, &c, 1);
+  }
   errno = saved;
 }
 
 // The terminal's modes and screen back, from inside a handler.
 void restore_in_handler() {
-  [[maybe_unused]] ssize_t n = write(STDOUT_FILENO, g_restore, g_restore_length);
-  if (g_shape_changed != 0) n = write(STDOUT_FILENO, g_shape_restore, g_shape_restore_length);
-  if (g_have_shell_termios) tcsetattr(STDIN_FILENO, TCSANOW, &g_shell_termios);
+  HandlerState* s = g_state.load();
+  if (s == nullptr) return;
+  [[maybe_unused]] ssize_t n = write(STDOUT_FILENO, s->restore, s->restore_length);
+  if (s->shape_changed != 0) n = write(STDOUT_FILENO, s->shape_restore, s->shape_restore_length);
+  if (s->have_shell) tcsetattr(STDIN_FILENO, TCSANOW, &s->shell);
 }
 
 void on_dying_signal(int signal_number) {
+  remove_remembered_files();
   restore_in_handler();
   // SA_RESETHAND has put the default back: the signal, delivered again once
   // this returns, ends the process as it would have.
   raise(signal_number);
+}
+
+// The program is ending: from now on a write the terminal holds up past the bound is cut.
+void arm_output_deadline() { alarm(kStalledTerminalSeconds); }
+
+void on_output_deadline(int) {
+  const int saved = errno;
+  if (HandlerState* s = g_state.load(); s != nullptr) {
+    if (s->writing != 0) {
+      // The write under way goes on into /dev/null, and so does the rest.
+      dup2(s->null_fd, STDOUT_FILENO);
+      if (s->stderr_too) dup2(s->null_fd, STDERR_FILENO);
+      s->muted = 1;
+    } else {
+      alarm(1);  // not held up now: look again while the end goes on
+    }
+  }
+  errno = saved;
 }
 
 std::optional<std::string> capability(std::string_view name) {
@@ -95,15 +135,6 @@ int escape_delay_ms() {
   return kDefaultEscapeDelayMs;
 }
 
-void build_restore_bytes() {
-  std::string bytes = "\x18";  // CAN: ends any sequence the program was writing
-  for (const char* name : {"sgr0", "rmkx", "cnorm", "rmcup"}) {
-    if (std::optional<std::string> s = capability(name)) bytes += *s;
-  }
-  g_restore_length = std::min(bytes.size(), sizeof g_restore);
-  std::memcpy(g_restore, bytes.data(), g_restore_length);
-}
-
 TextCodes text_codes(int colors) {
   TextCodes codes;
   codes.reset = capability("sgr0").value_or("");
@@ -125,25 +156,18 @@ TextCodes text_codes(int colors) {
   return codes;
 }
 
-// VEZOVODA_KEY_WAIT_MARKER=1: a test harness wants to know when a key is awaited.
-bool announce_key_waits() {
-  const char* value = std::getenv("VEZOVODA_KEY_WAIT_MARKER");
-  return value != nullptr && std::strcmp(value, "1") == 0;
-}
-
 bool utf8_locale() {
   const char* codeset = nl_langinfo(CODESET);
   return codeset != nullptr && std::strcmp(codeset, "UTF-8") == 0;
 }
 
-// Lays the screen out for the terminal's size now, once per resize.
-void follow_terminal_size(TerminalDisplay& display) {
-  if (g_resized == 0) return;
-  g_resized = 0;
-  winsize size{};
-  if (ioctl(STDOUT_FILENO, TIOCGWINSZ, &size) == 0 && size.ws_row > 0 && size.ws_col > 0) {
-    display.resize(size.ws_row, size.ws_col);
-  }
+// Copies bytes into a handler's fixed buffer; a sequence cut short would be
+// worse than none.
+template <std::size_t N>
+std::size_t keep_for_handler(char (&buffer)[N], const std::string& bytes) {
+  if (bytes.size() > N) return 0;
+  std::memcpy(buffer, bytes.data(), bytes.size());
+  return bytes.size();
 }
 
 }  // namespace
@@ -152,7 +176,10 @@ struct TerminalSession::Parts {
   SCREEN* screen = nullptr;                          // the screen library's state
   int colors = 0;                                    // colours of the terminal
   bool utf8 = false;                                 // the locale shows Unicode
+  int wake_pipe[2] = {-1, -1};                       // written on SIGWINCH, read by the keyboard
+  HandlerState handlers;                             // what the signal handlers read
   std::string shape_reset;                           // the cursor's shape as the user had it; "" if none
+  std::string meta_reset;                            // mode 1036 as the user had it; "" if untouched
   std::unique_ptr<TerminalDisplay> display;
   std::unique_ptr<TerminalKeyboard> keyboard;
   TerminalBell bell;
@@ -161,8 +188,9 @@ struct TerminalSession::Parts {
 
 namespace {
 
-void install(TerminalSession::Parts& parts, int signal_number, void (*handler)(int), int flags,
-             bool only_over_default) {
+using Parts = TerminalSession::Parts;
+
+void install(Parts& parts, int signal_number, void (*handler)(int), int flags, bool only_over_default) {
   struct sigaction old {};
   sigaction(signal_number, nullptr, &old);
   // A handler someone else installed (a sanitizer's, say) is left alone.
@@ -175,50 +203,64 @@ void install(TerminalSession::Parts& parts, int signal_number, void (*handler)(i
   parts.previous.emplace_back(signal_number, old);
 }
 
-}  // namespace
-
-std::unique_ptr<TerminalSession> TerminalSession::start(std::string& error) {
-  if (!isatty(STDIN_FILENO) || !isatty(STDOUT_FILENO)) {
-    error = "standard input and output must be a terminal (or give --keys FILE)";
-    return nullptr;
+// Undoes what start did: the handlers, the pointer to their state, the pipes.
+void release(Parts& p) {
+  set_ending_first_action(nullptr);
+  set_ending_last_resort(nullptr);
+  alarm(0);
+  for (auto it = p.previous.rbegin(); it != p.previous.rend(); ++it) sigaction(it->first, &it->second, nullptr);
+  p.previous.clear();
+  g_state.store(nullptr);
+  for (int fd : {p.wake_pipe[0], p.wake_pipe[1], p.handlers.null_fd}) {
+    if (fd >= 0) close(fd);
   }
-  std::setlocale(LC_ALL, "");
-  auto parts = std::make_unique<Parts>();
-  parts->utf8 = utf8_locale();
+  p.wake_pipe[0] = p.wake_pipe[1] = p.handlers.null_fd = -1;
+}
 
-  g_have_shell_termios = tcgetattr(STDIN_FILENO, &g_shell_termios) == 0;
-  if (pipe2(g_wake_pipe, O_CLOEXEC | O_NONBLOCK) != 0) {
-    error = std::string("cannot make a pipe: ") + std::strerror(errno);
-    return nullptr;
+bool open_pipes(Parts& p, std::string& error) {
+  p.handlers.have_shell = tcgetattr(STDIN_FILENO, &p.handlers.shell) == 0;
+  p.handlers.null_fd = ::open("/dev/null", O_WRONLY | O_CLOEXEC);
+  if (p.handlers.null_fd < 0 || pipe2(p.wake_pipe, O_CLOEXEC | O_NONBLOCK) != 0) {
+    error = std::string("cannot start the terminal: ") + std::strerror(errno);
+    return false;
   }
-  // Ours before the screen library starts, so it installs no resize handler of its own.
-  install(*parts, SIGWINCH, on_resize_signal, SA_RESTART, false);
+  p.handlers.wake_fd = p.wake_pipe[1];
+  struct stat out {};
+  struct stat err {};
+  p.handlers.stderr_too = isatty(STDERR_FILENO) && fstat(STDOUT_FILENO, &out) == 0 &&
+                          fstat(STDERR_FILENO, &err) == 0 && out.st_rdev == err.st_rdev;
+  g_state.store(&p.handlers);
+  return true;
+}
 
-  parts->screen = newterm(nullptr, stdout, stdin);
+// The screen library on the terminal; false (with the reason) when it cannot drive it.
+bool start_screen(Parts& p, std::string& error) {
+  p.screen = newterm(nullptr, stdout, stdin);
   // A terminal that cannot place the cursor (TERM=dumb) would show the
   // screen's texts run together: refused like an unknown one.
-  const bool placeable = parts->screen != nullptr && capability("cup").has_value();
-  if (!placeable) {
-    if (parts->screen != nullptr) {
+  if (p.screen == nullptr || !capability("cup").has_value()) {
+    if (p.screen != nullptr) {
       endwin();
-      delscreen(parts->screen);
-      parts->screen = nullptr;
+      delscreen(p.screen);
+      p.screen = nullptr;
     }
     const char* term = std::getenv("TERM");
     error = std::string("cannot drive this terminal (TERM=") + (term ? term : "") + ")";
-    for (auto& [number, old] : parts->previous) sigaction(number, &old, nullptr);
-    close(g_wake_pipe[0]);
-    close(g_wake_pipe[1]);
-    g_wake_pipe[0] = g_wake_pipe[1] = -1;
-    return nullptr;
+    return false;
   }
   if (has_colors()) {
     start_color();
     // Pair 0 as the terminal's own colours: every cell has a pair of its own,
     // and the screen library's reset after each update then costs no colour codes.
     use_default_colors();
-    parts->colors = COLORS;
+    p.colors = COLORS;
   }
+  return true;
+}
+
+// Raw mode; the number of bytes typed before it, which went through the
+// driver's line mode.
+std::size_t enter_raw_mode() {
   raw();
   noecho();
   nonl();
@@ -234,39 +276,101 @@ std::unique_ptr<TerminalSession> TerminalSession::start(std::string& error) {
     tcsetattr(STDIN_FILENO, TCSANOW, &modes);
     def_prog_mode();
   }
-  // Keys typed before this point went through the driver's line mode.
   int typed_ahead = 0;
   if (ioctl(STDIN_FILENO, FIONREAD, &typed_ahead) != 0 || typed_ahead < 0) typed_ahead = 0;
+  return static_cast<std::size_t>(typed_ahead);
+}
 
-  build_restore_bytes();
-  for (int s : kQuitSignals) install(*parts, s, on_dying_signal, SA_RESETHAND, false);
-  for (int s : kFatalSignals) install(*parts, s, on_dying_signal, SA_RESETHAND, true);
+// What the end and the handlers write to give the terminal back: its modes,
+// the cursor's shape as the terminal reported it (shape 0, "the user's
+// configured shape", where it did not: Se is no help, as xterm's and tmux's
+// entries give a steady block there), and Alt as the user had it.
+void prepare_restore(Parts& p, const TerminalReplies& replies) {
+  const std::optional<std::string> shape = capability("Ss");
+  p.shape_reset = replies.cursor_shape ? cursor_shape_code(*replies.cursor_shape) : parameterised(shape, 0);
+  // Alt as an ESC prefix while the program runs, where the terminal has the mode and it is off.
+  if (replies.meta_sends_escape == 2) {
+    constexpr std::string_view kMetaOn = "\033[?1036h";
+    [[maybe_unused]] ssize_t n = ::write(STDOUT_FILENO, kMetaOn.data(), kMetaOn.size());
+    p.meta_reset = "\033[?1036l";
+  }
+  std::string bytes = "\x18";  // CAN: ends any sequence the program was writing
+  for (const char* name : {"sgr0", "rmkx", "cnorm", "rmcup"}) {
+    if (std::optional<std::string> s = capability(name)) bytes += *s;
+  }
+  bytes += p.meta_reset;
+  p.handlers.restore_length = keep_for_handler(p.handlers.restore, bytes);
+  p.handlers.shape_restore_length = keep_for_handler(p.handlers.shape_restore, p.shape_reset);
+}
+
+void install_handlers(Parts& p) {
+  for (int s : kQuitSignals) install(p, s, on_dying_signal, SA_RESETHAND, false);
+  for (int s : kFatalSignals) install(p, s, on_dying_signal, SA_RESETHAND, true);
+  install(p, SIGALRM, on_output_deadline, SA_RESTART, false);
   set_ending_last_resort(restore_in_handler);
+  set_ending_first_action(arm_output_deadline);
+}
 
-  std::optional<std::string> shape = capability("Ss");
-  // The display keeps the pointer: the string lives in the terminal's entry until delscreen.
-  const char* shape_code = nullptr;
-  if (shape) shape_code = tigetstr("Ss");
-  // Shape 0 is "the user's configured shape". Se is no help: xterm's and
-  // tmux's entries give a steady block there, whatever the user had.
-  parts->shape_reset = parameterised(shape, 0);
-  g_shape_changed = 0;
-  // A sequence cut short would be worse than none.
-  g_shape_restore_length = parts->shape_reset.size() <= sizeof g_shape_restore ? parts->shape_reset.size() : 0;
-  std::memcpy(g_shape_restore, parts->shape_reset.data(), g_shape_restore_length);
-  parts->display = std::make_unique<TerminalDisplay>(parts->colors, parts->utf8, shape_code);
-  parts->display->on_first_shape_change([] { g_shape_changed = 1; });
+// Lays the screen out for the terminal's size now, once per resize.
+void follow_terminal_size(Parts& p) {
+  if (p.handlers.resized == 0) return;
+  p.handlers.resized = 0;
+  winsize size{};
+  if (ioctl(STDOUT_FILENO, TIOCGWINSZ, &size) == 0 && size.ws_row > 0 && size.ws_col > 0) {
+    p.display->resize(size.ws_row, size.ws_col);
+  }
+}
 
-  KeyDecoder decoder(key_sequences(capability), escape_delay_ms(), parts->utf8);
-  TerminalDisplay* display = parts->display.get();
+// The one place the display and the keyboard are wired to the session.
+TerminalHooks make_hooks(Parts& p) {
+  TerminalHooks hooks;
   // A resize is followed while a key is awaited and, as the program works
   // without waiting (a transfer), before the next thing is shown.
-  display->follow_size_with([display] { follow_terminal_size(*display); });
-  parts->keyboard = std::make_unique<TerminalKeyboard>(STDIN_FILENO, g_wake_pipe[0], std::move(decoder),
-                                                       [display] { follow_terminal_size(*display); },
-                                                       announce_key_waits());
-  parts->keyboard->hold_keys_while([display] { return !display->fits(); });
-  parts->keyboard->take_typed_ahead(static_cast<std::size_t>(typed_ahead));
+  hooks.follow_size = [&p] { follow_terminal_size(p); };
+  hooks.screen_hidden = [&p] { return !p.display->fits(); };
+  hooks.first_shape_change = [&p] { p.handlers.shape_changed = 1; };
+  hooks.writing = [&p](bool now) { p.handlers.writing = now ? 1 : 0; };
+  return hooks;
+}
+
+void make_devices(Parts& p, const TerminalSettings& settings, const TerminalReplies& replies,
+                  std::size_t typed_ahead) {
+  // The display keeps the pointer: the string lives in the terminal's entry until delscreen.
+  const char* shape_code = capability("Ss") ? tigetstr("Ss") : nullptr;
+  const TerminalHooks hooks = make_hooks(p);
+  const DisplayLook look{p.colors, p.utf8, shape_code, settings.progress};
+  p.display = std::make_unique<TerminalDisplay>(look, hooks);
+  KeyDecoder decoder(key_sequences(capability), escape_delay_ms(), p.utf8);
+  p.keyboard = std::make_unique<TerminalKeyboard>(STDIN_FILENO, p.wake_pipe[0], std::move(decoder), hooks);
+  p.keyboard->take_early_input(replies.keys, typed_ahead);
+}
+
+}  // namespace
+
+std::unique_ptr<TerminalSession> TerminalSession::start(std::string& error, const TerminalSettings& settings) {
+  if (!isatty(STDIN_FILENO) || !isatty(STDOUT_FILENO)) {
+    error = "standard input and output must be a terminal (or give --keys FILE)";
+    return nullptr;
+  }
+  std::setlocale(LC_ALL, "");
+  auto parts = std::make_unique<Parts>();
+  parts->utf8 = utf8_locale();
+  if (!open_pipes(*parts, error)) {
+    release(*parts);
+    return nullptr;
+  }
+  // Ours before the screen library starts, so it installs no resize handler of its own.
+  install(*parts, SIGWINCH, on_resize_signal, SA_RESTART, false);
+  if (!start_screen(*parts, error)) {
+    release(*parts);
+    return nullptr;
+  }
+  const std::size_t typed_ahead = enter_raw_mode();
+  // Asked once raw, so that the replies are neither echoed nor held for a line.
+  const TerminalReplies replies = ask_terminal(STDIN_FILENO, STDOUT_FILENO, kRepliesWaitMs);
+  prepare_restore(*parts, replies);
+  install_handlers(*parts);
+  make_devices(*parts, settings, replies, typed_ahead);
   return std::unique_ptr<TerminalSession>(new TerminalSession(std::move(parts)));
 }
 
@@ -274,31 +378,43 @@ TerminalSession::TerminalSession(std::unique_ptr<Parts> parts) : parts_(std::mov
 
 namespace {
 
-// The screen library's end on a terminal that is gone: its farewell goes
-// nowhere, and only the modes are put back.
-void end_silently() {
-  const int nowhere = ::open("/dev/null", O_WRONLY | O_CLOEXEC);
-  if (nowhere >= 0) {
-    dup2(nowhere, STDOUT_FILENO);
-    close(nowhere);
-  }
+// The terminal is gone (hung up, or it stopped reading as the program
+// ended): nothing more goes to it, and only the modes are put back.
+void end_silently(Parts& p) {
+  dup2(p.handlers.null_fd, STDOUT_FILENO);
+  if (p.handlers.stderr_too) dup2(p.handlers.null_fd, STDERR_FILENO);
   endwin();
-  if (g_have_shell_termios) tcsetattr(STDIN_FILENO, TCSANOW, &g_shell_termios);
+  if (p.handlers.have_shell) tcsetattr(STDIN_FILENO, TCSANOW, &p.handlers.shell);
 }
 
 // The screen library's end, then the final screen on the normal screen.
-void end_with_final_screen(TerminalSession::Parts& p) {
+void end_with_final_screen(Parts& p) {
+  p.handlers.writing = 1;
+  // A terminal that stopped reading holds the end up at most this long.
+  if (ending_signal() != 0) alarm(kStalledTerminalSeconds);
   const TextCodes codes = text_codes(p.colors);
   curs_set(1);
   endwin();
-  if (p.display->shape_changed()) std::fputs(p.shape_reset.c_str(), stdout);
+  std::string text = p.meta_reset;
   if (p.display->has_shown()) {
-    std::string text = final_screen_text(p.display->cells(), p.display->cursor(), p.colors, p.utf8,
-                                         COLS, codes);
+    text += final_screen_text(p.display->cells(), p.display->cursor(), p.colors, p.utf8, COLS, codes);
     text += capability("cnorm").value_or("");
-    std::fwrite(text.data(), 1, text.size(), stdout);
   }
+  // After cnorm, which in xterm's entry also stops the cursor's blinking.
+  if (p.display->shape_changed()) text += p.shape_reset;
+  std::fwrite(text.data(), 1, text.size(), stdout);
   std::fflush(stdout);
+  alarm(0);
+  p.handlers.writing = 0;
+  // Also where the screen library could not (its output cut short went to /dev/null).
+  if (p.handlers.have_shell) tcsetattr(STDIN_FILENO, TCSANOW, &p.handlers.shell);
+}
+
+// The terminal hung up, though its SIGHUP has not come (a shell that got it
+// first passes it on later): a hung-up terminal refuses every call with EIO.
+bool terminal_closed() {
+  termios modes{};
+  return tcgetattr(STDOUT_FILENO, &modes) != 0 && errno == EIO;
 }
 
 }  // namespace
@@ -306,20 +422,15 @@ void end_with_final_screen(TerminalSession::Parts& p) {
 TerminalSession::~TerminalSession() {
   Parts& p = *parts_;
   set_ending_last_resort(nullptr);
-  if (terminal_hung_up()) {
-    end_silently();
+  if (terminal_hung_up() || p.handlers.muted != 0 || terminal_closed()) {
+    end_silently(p);
   } else {
     // The final screen is cut to the terminal's width as it is now.
-    follow_terminal_size(*p.display);
+    follow_terminal_size(p);
     end_with_final_screen(p);
   }
   delscreen(p.screen);
-  for (auto it = p.previous.rbegin(); it != p.previous.rend(); ++it) {
-    sigaction(it->first, &it->second, nullptr);
-  }
-  close(g_wake_pipe[0]);
-  close(g_wake_pipe[1]);
-  g_wake_pipe[0] = g_wake_pipe[1] = -1;
+  release(p);
 }
 
 Display& TerminalSession::display() { return *parts_->display; }

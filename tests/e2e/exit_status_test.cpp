@@ -92,6 +92,13 @@ const Case kCases[] = {
        EXPECT_TRUE(m.c.has("PURNO.DAT")) << "the other copies go on";
        return status;
      }},
+    {"7", "a screen dump that cannot be written after a complete installation", 7,
+     [](Machine& m) {
+       PtyTerminal t(m.options({"--keys", kNewInstallOnC, "--screen-out", "/dev/full"}));
+       const std::optional<int> status = t.wait_exit();
+       EXPECT_TRUE(m.c.has("VORLA.EXE")) << "installed all the same";
+       return status;
+     }},
     {"5, 6, 52-76, 255", "an accent colour of 99 in the master record", 5,
      [](Machine& m) {
        m.a.put("VEZOVODA.DAT", "N\r\nN\r\n0\r\n7\r\n7\r\n0\r\n0\r\n99\r\nMaster text\r\n");

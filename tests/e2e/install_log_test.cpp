@@ -144,7 +144,7 @@ TEST_F(InstallLogTest, TheStartSaysWhatTheOptionsDecidedAndTheEndTheStatus) {
 
 TEST_F(InstallLogTest, AKilledRunKeepsItsLogToTheLastEvent) {
   PtyTerminal t(options({"--log", log.string()}));
-  ASSERT_TRUE(t.wait_for_key_waits(0)) << t.dump();
+  ASSERT_TRUE(t.wait_for_key_wait()) << t.dump();
   t.type("y");
   t.type("\r");
   ASSERT_TRUE(t.wait_for_text("Do you have and existing copy")) << t.dump();
@@ -164,14 +164,14 @@ TEST_F(InstallLogTest, AKilledRunKeepsItsLogToTheLastEvent) {
 
 TEST_F(InstallLogTest, ALogToTheDialoguesTerminalComesOnceTheTerminalIsGivenBack) {
   PtyTerminal t(options({"--log", "-"}));
-  ASSERT_TRUE(t.wait_for_key_waits(0)) << t.dump();
+  ASSERT_TRUE(t.wait_for_key_wait()) << t.dump();
   t.type("y");
   t.type("\r");
   ASSERT_TRUE(t.wait_for_text("Do you have and existing copy")) << t.dump();
   EXPECT_EQ(t.raw_output().find("event="), std::string::npos) << "nothing over the dialogue's screen";
   t.send("\x03");  // Ctrl+C: the break stop
   ASSERT_TRUE(t.wait_for_text("Hit any key")) << t.dump();
-  t.wait_for_key_waits(t.key_waits());
+  t.wait_for_key_wait();
   t.send("x");
   ASSERT_EQ(t.wait_exit(), std::optional<int>(130));
   const std::string& raw = t.raw_output();

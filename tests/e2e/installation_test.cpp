@@ -67,16 +67,16 @@ struct InstallationTest : ::testing::Test {
   // Plays the steps, then the colours, and waits for the end.
   std::optional<int> run(PtyTerminal& t, std::vector<Step> steps) {
     steps.insert(steps.end(), kColours.begin(), kColours.end());
-    EXPECT_TRUE(t.wait_for_key_waits(0)) << t.dump();
+    EXPECT_TRUE(t.wait_for_key_wait()) << t.dump();
     for (const Step& step : steps) {
       if (!step.shown.empty() && !t.wait_for_text(step.shown, e2e::Deadline(2000))) {
         ADD_FAILURE() << "not shown before '" << step.keys << "': " << step.shown << "\n" << t.dump();
         break;
       }
       for (char k : step.keys) {
-        const int waits = t.key_waits();
+        const e2e::WaitMark mark = t.key_wait_mark();
         t.send(std::string(1, k));
-        if (!t.wait_for([&] { return t.key_waits() > waits || t.wait_exit(std::chrono::milliseconds(0)); })) {
+        if (!t.wait_for([&] { return t.waiting_for_key(mark) || t.wait_exit(std::chrono::milliseconds(0)); })) {
           ADD_FAILURE() << "no answer to key '" << k << "'\n" << t.dump();
           return t.wait_exit();
         }

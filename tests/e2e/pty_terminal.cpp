@@ -5,6 +5,7 @@
 #include <pty.h>
 #include <signal.h>
 #include <sys/ioctl.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <termios.h>
 #include <unistd.h>
@@ -13,6 +14,8 @@
 
 #include <cerrno>
 #include <cstdlib>
+#include <fstream>
+#include <sstream>
 #include <stdexcept>
 #include <thread>
 
@@ -43,13 +46,7 @@ const VTermScreenCallbacks kCallbacks = {
 
 // libvterm answers queries (cursor position, device attributes) through this.
 void cb_output(const char* bytes, size_t length, void* user) {
-  const int fd = *static_cast<int*>(user);
-  while (length > 0) {
-    const ssize_t n = write(fd, bytes, length);
-    if (n <= 0) return;
-    bytes += n;
-    length -= static_cast<size_t>(n);
-  }
+  static_cast<PtyTerminal*>(user)->on_reply(std::string_view(bytes, length));
 }
 
 void append_utf8(std::string& out, uint32_t c) {
@@ -76,14 +73,57 @@ int color_index(const VTermColor& c) {
   return 1000 + (c.rgb.red << 16 | c.rgb.green << 8 | c.rgb.blue);  // RGB: never a PC colour
 }
 
+std::string proc_file(pid_t pid, const char* name) {
+  std::ifstream in("/proc/" + std::to_string(pid) + "/" + name);
+  std::ostringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+// Asleep in poll or ppoll without a time limit: the keyboard's wait for a
+// key. Its other polls (a pause, the rest of an escape sequence) have one.
+bool asleep_in_endless_poll(pid_t pid) {
+  std::istringstream in(proc_file(pid, "syscall"));  // "running", or the call and its arguments
+  long number = -1;
+  if (!(in >> number)) return false;
+  std::string word[3];
+  if (!(in >> word[0] >> word[1] >> word[2])) return false;
+  const unsigned long long third = std::stoull(word[2], nullptr, 16);
+#ifdef SYS_poll
+  if (number == SYS_poll) return (third & 0xffffffffULL) == 0xffffffffULL;  // a timeout of -1
+#endif
+  return number == SYS_ppoll && third == 0;  // no timespec
+}
+
+WaitMark sleeps_of(pid_t pid) {
+  const std::string status = proc_file(pid, "status");
+  const std::string key = "\nvoluntary_ctxt_switches:";
+  const std::size_t at = status.find(key);
+  if (at == std::string::npos) return 0;
+  return std::strtoull(status.c_str() + at + key.size(), nullptr, 10);
+}
+
+// Bytes typed that the program has not read yet, as its side of the terminal counts them.
+bool typed_unread(int master) {
+  char name[128];
+  if (master < 0 || ptsname_r(master, name, sizeof name) != 0) return false;
+  const int slave = open(name, O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+  if (slave < 0) return false;
+  int count = 0;
+  if (ioctl(slave, FIONREAD, &count) != 0) count = 0;
+  close(slave);
+  return count > 0;
+}
+
 }  // namespace
 
-PtyTerminal::PtyTerminal(const RunOptions& options) : rows_(options.rows), columns_(options.columns) {
+PtyTerminal::PtyTerminal(const RunOptions& options)
+    : rows_(options.rows), columns_(options.columns), answers_queries_(options.answers_queries),
+      answers_cursor_shape_(options.answers_cursor_shape), meta_sends_escape_(options.meta_sends_escape) {
   winsize size{};
   size.ws_row = static_cast<unsigned short>(rows_);
   size.ws_col = static_cast<unsigned short>(columns_);
-  std::vector<std::string> env = {"TERM=xterm-256color", "LANG=C.UTF-8", "LC_ALL=C.UTF-8",
-                                  "VEZOVODA_KEY_WAIT_MARKER=1"};
+  std::vector<std::string> env = {"TERM=xterm-256color", "LANG=C.UTF-8", "LC_ALL=C.UTF-8"};
   if (const char* path = std::getenv("PATH")) env.push_back(std::string("PATH=") + path);
   // The sanitizers' settings reach the program under test as they reach the tests.
   for (const char* name : {"ASAN_OPTIONS", "UBSAN_OPTIONS", "LSAN_OPTIONS"}) {
@@ -120,6 +160,12 @@ PtyTerminal::PtyTerminal(const RunOptions& options) : rows_(options.rows), colum
     close(master_);
     if (login_tty(slave) != 0) _exit(125);
     if (!options.directory.empty() && chdir(options.directory.c_str()) != 0) _exit(126);
+    if (options.hang_up_signal_blocked) {
+      sigset_t hang_up;
+      sigemptyset(&hang_up);
+      sigaddset(&hang_up, SIGHUP);
+      sigprocmask(SIG_BLOCK, &hang_up, nullptr);
+    }
     execve(argv[0], argv.data(), envp.data());
     _exit(127);
   }
@@ -128,11 +174,28 @@ PtyTerminal::PtyTerminal(const RunOptions& options) : rows_(options.rows), colum
 
   vt_ = vterm_new(rows_, columns_);
   vterm_set_utf8(vt_, 1);
-  vterm_output_set_callback(vt_, cb_output, &master_);
+  vterm_output_set_callback(vt_, cb_output, this);
   screen_ = vterm_obtain_screen(vt_);
   vterm_screen_enable_altscreen(screen_, 1);
   vterm_screen_set_callbacks(screen_, &kCallbacks, this);
   vterm_screen_reset(screen_, 1);
+  if (!options.terminal_state.empty()) {
+    vterm_input_write(vt_, options.terminal_state.data(), options.terminal_state.size());
+  }
+}
+
+void PtyTerminal::on_reply(std::string_view bytes) {
+  if (!answers_queries_ || master_ < 0) return;
+  if (bytes.starts_with("\x1bP") && !answers_cursor_shape_) return;
+  std::string reply(bytes);
+  if (bytes.starts_with("\x1b[?1036;") && meta_sends_escape_ != 0) {
+    reply = "\x1b[?1036;" + std::to_string(meta_sends_escape_) + "$y";
+  }
+  for (std::string_view rest = reply; !rest.empty();) {
+    const ssize_t n = write(master_, rest.data(), rest.size());
+    if (n <= 0) return;
+    rest.remove_prefix(static_cast<std::size_t>(n));
+  }
 }
 
 PtyTerminal::~PtyTerminal() {
@@ -154,6 +217,7 @@ void PtyTerminal::on_property(int property, int value) {
   switch (property) {
     case VTERM_PROP_CURSORVISIBLE: cursor_.visible = value != 0; break;
     case VTERM_PROP_CURSORSHAPE: cursor_.shape = value; break;
+    case VTERM_PROP_CURSORBLINK: cursor_.blink = value != 0; break;
     case VTERM_PROP_ALTSCREEN: alternate_screen_ = value != 0; break;
     default: break;
   }
@@ -181,13 +245,12 @@ void PtyTerminal::send_esc() {
 }
 
 void PtyTerminal::type(std::string_view bytes, Deadline deadline) {
-  // Counting from a marker still on its way would take it for the answer to
-  // these keys: first let the program reach its key wait (its marker is then
-  // the last thing it wrote), unless it is not waiting for a key at all.
-  wait_for([&] { return at_key_wait(); }, std::min<Deadline>(deadline, 2s));
-  const int before = key_waits_;
+  // First the program's wait for these keys (unless it is not waiting for a
+  // key at all), so that the wait after them is told from it.
+  wait_for_key_wait(std::min<Deadline>(deadline, 2s));
+  const WaitMark before = key_wait_mark();
   send(bytes);
-  wait_for_key_waits(before, deadline);
+  wait_for_key_wait(deadline, before);
 }
 
 bool PtyTerminal::line_mode() const {
@@ -226,7 +289,7 @@ void PtyTerminal::reap() {
 }
 
 bool PtyTerminal::pump(Deadline timeout) {
-  if (output_ended_) {
+  if (output_ended_ || !reading_) {
     reap();
     // Nothing more can come; a wait for a condition that will never hold
     // then idles to its deadline instead of spinning.
@@ -241,13 +304,6 @@ bool PtyTerminal::pump(Deadline timeout) {
     if (n > 0) {
       raw_.append(buffer, static_cast<std::size_t>(n));
       vterm_input_write(vt_, buffer, static_cast<std::size_t>(n));
-      for (std::size_t at; (at = raw_.find(kKeyWaitMarker, marker_scan_)) != std::string::npos;) {
-        ++key_waits_;
-        marker_scan_ = at + kKeyWaitMarker.size();
-      }
-      if (raw_.size() > kKeyWaitMarker.size()) {
-        marker_scan_ = std::max(marker_scan_, raw_.size() - kKeyWaitMarker.size());
-      }
       return true;
     }
     if (n == 0 || (errno != EAGAIN && errno != EINTR)) output_ended_ = true;  // EIO: slave closed
@@ -276,13 +332,35 @@ bool PtyTerminal::wait_for_text(std::string_view text, Deadline deadline) {
       deadline);
 }
 
-bool PtyTerminal::at_key_wait() const {
-  return raw_.size() >= kKeyWaitMarker.size() &&
-         std::string_view(raw_).substr(raw_.size() - kKeyWaitMarker.size()) == kKeyWaitMarker;
+bool PtyTerminal::blocked_writing() const {
+  if (child_ <= 0) return false;
+  std::istringstream in(proc_file(child_, "syscall"));
+  long number = -1;
+  return (in >> number) && (number == SYS_write || number == SYS_writev);
 }
 
-bool PtyTerminal::wait_for_key_waits(int count, Deadline deadline) {
-  return wait_for([&] { return key_waits_ > count; }, deadline);
+WaitMark PtyTerminal::key_wait_mark() const { return child_ > 0 ? sleeps_of(child_) : 0; }
+
+bool PtyTerminal::waiting_for_key(std::optional<WaitMark> since) {
+  if (child_ <= 0 || output_ended_) return false;
+  // In this order: keys still on their way to the program (the kernel hands
+  // them over a moment after they are written) leave it asleep in the wait
+  // before them, which the mark tells from the wait after them.
+  if (typed_unread(master_)) return false;
+  if (since && sleeps_of(child_) <= *since) return false;
+  if (!asleep_in_endless_poll(child_)) return false;
+  // Asleep, it has written all it will write until it gets a key.
+  pollfd fd{master_, POLLIN, 0};
+  while (::poll(&fd, 1, 0) > 0 && pump(0ms) && (fd.revents & POLLIN) != 0) {
+  }
+  return !output_ended_;
+}
+
+bool PtyTerminal::wait_for_key_wait(Deadline deadline, std::optional<WaitMark> since) {
+  bool waiting = false;
+  // An ended program waits for nothing: no need to wait out the deadline.
+  wait_for([&] { return (waiting = waiting_for_key(since)) || (output_ended_ && child_ <= 0); }, deadline);
+  return waiting;
 }
 
 void PtyTerminal::wait_settled(Deadline quiet, Deadline deadline) {
@@ -301,7 +379,7 @@ void PtyTerminal::wait_settled(Deadline quiet, Deadline deadline) {
 }
 
 std::optional<int> PtyTerminal::wait_exit(Deadline deadline) {
-  wait_for([&] { return status_.has_value() && output_ended_; }, deadline);
+  wait_for([&] { return status_.has_value() && (output_ended_ || !reading_); }, deadline);
   return status_;
 }
 

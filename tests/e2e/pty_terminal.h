@@ -22,6 +22,10 @@ using namespace std::chrono_literals;
 using Deadline = std::chrono::milliseconds;
 constexpr Deadline kDefaultDeadline = 10s;
 
+// How often the program has gone to sleep (the kernel's count of its
+// voluntary context switches): it grows once the program wakes and waits again.
+using WaitMark = std::uint64_t;
+
 // xterm's bytes for the keys the tests press.
 namespace keys {
 constexpr std::string_view kEnter = "\r";
@@ -56,7 +60,8 @@ struct CursorState {
   int row = 1;  // from 1
   int column = 1;
   bool visible = true;
-  int shape = 0;  // libvterm's VTERM_PROP_CURSORSHAPE: 1 block, 2 underline; 0 not set
+  int shape = 0;  // libvterm's VTERM_PROP_CURSORSHAPE: 1 block, 2 underline, 3 bar; 0 not set
+  bool blink = true;
 };
 
 struct RunOptions {
@@ -67,6 +72,18 @@ struct RunOptions {
   std::vector<std::string> environment;      // NAME=VALUE over a small clean environment (TERM, LANG...)
   std::string typed_before_start;            // keys already typed when the program starts (line mode)
   std::string program;                       // the binary to run; empty: the program under test
+  // The terminal as the user left it before the program: bytes the emulator
+  // takes first (a cursor shape, say ESC [ 6 SP q for a steady bar).
+  std::string terminal_state;
+  // How the terminal answers the program's queries. libvterm answers the
+  // device attributes and the cursor's shape itself; mode 1036 (xterm's
+  // metaSendsEscape) it does not know, so the harness answers for it.
+  bool answers_queries = true;               // false: no reply to anything
+  bool answers_cursor_shape = true;          // false: no reply to DECRQSS
+  int meta_sends_escape = 0;                 // DECRPM's state of 1036: 0 not known, 1 set, 2 reset
+  // SIGHUP blocked in the program, as for one a shell started: the shell
+  // takes the hang-up's signal and passes it on later, if at all.
+  bool hang_up_signal_blocked = false;
 };
 
 class PtyTerminal {
@@ -80,7 +97,7 @@ class PtyTerminal {
   void send(std::string_view bytes);
   // Esc, then a pause longer than the escape delay so it stands alone.
   void send_esc();
-  // Sends text and waits for the program to ask for the next key.
+  // Sends text and waits for the program to have read it and to ask for the next key.
   void type(std::string_view bytes, Deadline deadline = kDefaultDeadline);
   // Sends the program a signal.
   void send_signal(int signal_number);
@@ -88,14 +105,24 @@ class PtyTerminal {
   void hang_up();
   // The terminal changes size, as a window does.
   void resize(int rows, int columns);
+  // The terminal stops reading what the program writes (a stalled window, a
+  // frozen connection): once its buffer is full, the program's writes block.
+  void stop_reading() { reading_ = false; }
+  // The program is asleep in a write to the terminal.
+  bool blocked_writing() const;
 
   // Reads output until cond holds or the deadline passes; true if it held.
   bool wait_for(const std::function<bool()>& cond, Deadline deadline = kDefaultDeadline);
   bool wait_for_text(std::string_view text, Deadline deadline = kDefaultDeadline);
-  // Until the program has blocked for a key more than `count` times in all.
-  bool wait_for_key_waits(int count, Deadline deadline = kDefaultDeadline);
-  // The program waits for a key: the marker is the last thing it wrote.
-  bool at_key_wait() const;
+  // The program waits for a key, as the kernel shows it: asleep in a poll
+  // without a time limit, with nothing typed left unread, everything it
+  // wrote read back. With a mark: a wait it went to after the mark was taken.
+  // Nothing in the program tells the harness; it runs as a user runs it.
+  bool waiting_for_key(std::optional<WaitMark> since = std::nullopt);
+  // Until the program waits for a key (after since, when given).
+  bool wait_for_key_wait(Deadline deadline = kDefaultDeadline, std::optional<WaitMark> since = std::nullopt);
+  // The program's progress so far, to wait for a key wait after what comes next.
+  WaitMark key_wait_mark() const;
   // Until nothing has come for `quiet`.
   void wait_settled(Deadline quiet = 200ms, Deadline deadline = kDefaultDeadline);
   // The exit status once the program has ended (128 + n for signal n).
@@ -111,11 +138,12 @@ class PtyTerminal {
   // echo and the signal keys (not the program's raw mode).
   bool line_mode() const;
   int bells() const { return bells_; }
-  int key_waits() const { return key_waits_; }
   // Bytes the program has written so far.
   std::size_t bytes_received() const { return raw_.size(); }
   const std::string& raw_output() const { return raw_; }
   int rows() const { return rows_; }
+  // The program's process id; -1 once it has ended and been reaped.
+  pid_t pid() const { return child_; }
   int columns() const { return columns_; }
   // The whole screen and the cursor, for a failure message.
   std::string dump() const;
@@ -124,6 +152,8 @@ class PtyTerminal {
   void on_cursor(int row, int column, int visible);
   void on_property(int property, int value);
   void on_bell() { ++bells_; }
+  // A reply of the emulator to the program, as the terminal's options shape it.
+  void on_reply(std::string_view bytes);
 
  private:
   // Reads what has come within timeout; false once the output has ended.
@@ -141,13 +171,11 @@ class PtyTerminal {
   CursorState cursor_;
   bool alternate_screen_ = false;
   int bells_ = 0;
-  int key_waits_ = 0;            // markers "waiting for a key" seen
   std::string raw_;              // every byte the program wrote
-  std::size_t marker_scan_ = 0;  // where the marker search goes on in raw_
+  bool reading_ = true;          // the program's output is read (stop_reading)
+  bool answers_queries_ = true;  // see RunOptions
+  bool answers_cursor_shape_ = true;
+  int meta_sends_escape_ = 0;
 };
-
-// The marker the program writes before each blocking key read when
-// VEZOVODA_KEY_WAIT_MARKER=1 is set: an OSC that terminals ignore.
-constexpr std::string_view kKeyWaitMarker = "\x1b]7771;key-wait\x07";
 
 }  // namespace e2e

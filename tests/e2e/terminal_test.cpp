@@ -2,12 +2,16 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cctype>
 #include <csignal>
 #include <cstdlib>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -60,7 +64,7 @@ struct TerminalTest : ::testing::Test {
   // Starts the program and waits for the display type question.
   std::unique_ptr<PtyTerminal> start(int rows = 25, int columns = 80) {
     auto t = std::make_unique<PtyTerminal>(machine.options(rows, columns));
-    EXPECT_TRUE(t->wait_for_key_waits(0)) << t->dump();
+    EXPECT_TRUE(t->wait_for_key_wait()) << t->dump();
     EXPECT_TRUE(t->wait_for_text(kQuestion)) << t->dump();
     return t;
   }
@@ -138,7 +142,7 @@ TEST_F(TerminalTest, CtrlCInLineEntryIsTheBreakStopAndTheScreenStaysAfterTheEnd)
   t->send(keys::kCtrlC);
   ASSERT_TRUE(t->wait_for_text("Hit any key to return to system")) << t->dump();
   EXPECT_EQ(t->text_at(kQuestionRow, kAnswerColumn, 9), "ab*Break*") << t->dump();
-  t->wait_for_key_waits(t->key_waits());
+  t->wait_for_key_wait();
   t->send("x");
   EXPECT_EQ(t->wait_exit(), std::optional<int>(130));
   // Back on the normal screen, the final DOS screen is still there.
@@ -249,16 +253,121 @@ TEST_F(TerminalTest, TheNumericKeypadTypesColourNumbersAndEnter) {
   EXPECT_EQ(block.foreground, 2) << "the accent colour typed on the keypad as 1, 2";
 }
 
+TEST_F(TerminalTest, TheKeypadTypesItsKeysUnderTerminalsWhoseEntriesNameThemOtherwise) {
+  // vt100's and PuTTY's entries call the keypad's keys corners and F5-F10.
+  for (const char* term : {"vt100", "putty-256color", "xterm-256color"}) {
+    RunOptions o = machine.options();
+    o.environment = {std::string("TERM=") + term};
+    PtyTerminal t(o);
+    ASSERT_TRUE(t.wait_for_text(kQuestion)) << term << "\n" << t.dump();
+    const std::string finals = "pqrstuvwxynlmjkoX";
+    for (char final : finals) t.type(std::string("\x1bO") + final);
+    EXPECT_EQ(answer(t, 17), "0123456789.,-*+/=") << term << "\n" << t.dump();
+  }
+}
+
+// The cell right after text on the screen; {0, 0} where it is not shown.
+std::pair<int, int> after_text(const PtyTerminal& t, const std::string& text) {
+  const int length = static_cast<int>(std::count_if(text.begin(), text.end(), [](char c) { return (c & 0xC0) != 0x80; }));
+  for (int row = 1; row <= t.rows(); ++row) {
+    for (int column = 1; column + length - 1 <= t.columns(); ++column) {
+      if (t.text_at(row, column, length) == text) return {row, column + length};
+    }
+  }
+  return {0, 0};
+}
+
+// Screen readers follow the terminal's cursor even while it is hidden: at a
+// wait for one key it stands right after the question's last character.
+TEST_F(TerminalTest, AtEachOneKeyQuestionTheHiddenCursorStandsRightAfterIt) {
+  struct Case {
+    const char* what;
+    std::vector<std::string> keys;
+    std::string question;  // its last characters
+    bool empty_drive_a = false;
+  };
+  const Case cases[] = {
+      {"the new drive", {"y", "\r", "n", "\r"}, "Which drive is the new zandorimatic to be on (A,B,C,D)...?"},
+      {"an improper new drive", {"y", "\r", "n", "\r", "x"}, "press any key to continue."},
+      {"the existing drive", {"y", "\r", "y", "\r"}, "Which drive is the existing copy of zandorimatic on (B,C,D)...?"},
+      {"an improper existing drive", {"y", "\r", "y", "\r", "x"}, "press any key to continue."},
+      {"the open-error screen", {"y", "\r", "y", "\r", "c", "VORLA", "\r"}, "Press return to try again or Q to quit"},
+      {"the colours' confirmation", {"y", "\r", "n", "\r", "c", "\r", "2\r", "4\r", "3\r", "12\r"},
+       "Are the selected colors okay?.....(Y/N) \xe2\x96\x88"},
+      {"the master copy not found", {"y", "\r"}, "Press any key to continue.", true},
+  };
+  for (const Case& c : cases) {
+    files_test::ScratchFolder empty;
+    RunOptions o = machine.options();
+    if (c.empty_drive_a) o.arguments = {"--drive", "A=" + empty.str(), "--drive", "C=" + machine.c.str()};
+    PtyTerminal t(o);
+    for (const std::string& k : c.keys) t.type(k);
+    ASSERT_TRUE(t.wait_for_text(c.question)) << c.what << "\n" << t.dump();
+    ASSERT_TRUE(t.wait_for_key_wait()) << c.what;
+    const auto [row, column] = after_text(t, c.question);
+    const e2e::CursorState cursor = t.cursor();
+    EXPECT_FALSE(cursor.visible) << c.what;
+    EXPECT_EQ(cursor.row, row) << c.what << "\n" << t.dump();
+    EXPECT_EQ(cursor.column, column) << c.what << "\n" << t.dump();
+  }
+}
+
 TEST_F(TerminalTest, KeysTypedBeforeTheProgramStartedAnswerItsQuestions) {
-  // Typed at the shell's line mode, whose driver delivers each Enter as LF.
-  RunOptions o = machine.options();
-  o.typed_before_start = "y\rn\r";
-  PtyTerminal t(o);
-  ASSERT_TRUE(t.wait_for_text("Which drive")) << "both answers taken, each ended by its Enter\n" << t.dump();
-  t.type("c");
-  ASSERT_TRUE(t.wait_for_text("In which directory")) << t.dump();
-  t.type("ab\n");  // typed now: LF is Ctrl+Enter again, which the editor ignores
-  EXPECT_EQ(t.text_at(kQuestionRow, 58, 3), "ab ") << t.dump();
+  // The program asks the terminal about itself at the start: the keys
+  // typed ahead are read along with the replies and are not lost.
+  struct Case {
+    const char* what;
+    bool answers;
+  };
+  for (const Case& c : {Case{"a terminal that replies", true}, Case{"a terminal that replies nothing", false}}) {
+    // Typed at the shell's line mode, whose driver delivers each Enter as LF.
+    RunOptions o = machine.options();
+    o.typed_before_start = "y\rn\r";
+    o.answers_queries = c.answers;
+    PtyTerminal t(o);
+    ASSERT_TRUE(t.wait_for_text("Which drive")) << c.what << ": both answers taken, each ended by its Enter\n"
+                                                << t.dump();
+    t.type("c");
+    ASSERT_TRUE(t.wait_for_text("In which directory")) << c.what << "\n" << t.dump();
+    t.type("ab\n");  // typed now: LF is Ctrl+Enter again, which the editor ignores
+    EXPECT_EQ(t.text_at(kQuestionRow, 58, 3), "ab ") << c.what << "\n" << t.dump();
+  }
+}
+
+TEST_F(TerminalTest, AltAsAnEscPrefixWhileTheProgramRunsAndAsFoundAfter) {
+  struct Case {
+    const char* what;
+    int meta_state;  // what the terminal reports for mode 1036
+    bool fatal;      // ends by SIGABRT; else by SIGTERM
+    bool switched;   // the program turns the mode on, and off at the end
+  };
+  const Case cases[] = {
+      {"off (xterm's default): on while the program runs, off after", 2, false, true},
+      {"off, and a fatal signal ends the program: off after", 2, true, true},
+      {"already on: left alone", 1, false, false},
+      {"a terminal that does not know the mode: left alone", 0, false, false},
+  };
+  for (const Case& c : cases) {
+    RunOptions o = machine.options();
+    o.meta_sends_escape = c.meta_state;
+    PtyTerminal t(o);
+    ASSERT_TRUE(t.wait_for_key_wait()) << c.what << "\n" << t.dump();
+    const std::string& raw = t.raw_output();
+    const std::size_t on = raw.find("\x1b[?1036h");
+    EXPECT_EQ(on != std::string::npos, c.switched) << c.what;
+    if (c.switched) {
+      EXPECT_LT(on, raw.find("Do you have")) << c.what << ": before the first question";
+    }
+    t.send_signal(c.fatal ? SIGABRT : SIGTERM);
+    ASSERT_TRUE(t.wait_exit().has_value()) << c.what;
+    const std::size_t off = raw.find("\x1b[?1036l");
+    EXPECT_EQ(off != std::string::npos, c.switched) << c.what;
+    if (c.switched) {
+      EXPECT_GT(off, on) << c.what;
+      EXPECT_EQ(raw.find("\x1b[?1036h", on + 1), std::string::npos) << c.what << ": once";
+      EXPECT_EQ(raw.find("\x1b[?1036l", off + 1), std::string::npos) << c.what << ": once";
+    }
+  }
 }
 
 struct ExitCase {
@@ -339,25 +448,82 @@ TEST(TerminalExit, StatusesOfTheHostsEnds) {
 
 // The address-space limit of the shell's ulimit stands for a machine without
 // the memory: the file is refused with a message, the program does not abort.
-TEST(TerminalExit, AResponseFileTooLargeForTheMemoryIsRefusedWithAMessage) {
+// A response file larger than the memory the program may take is checked and
+// played from the file; what cannot be read twice and never ends is refused.
+TEST(TerminalExit, AResponseFileLargerThanTheMemoryIsPlayedAndEndlessInputRefused) {
 #if defined(__SANITIZE_ADDRESS__)
   GTEST_SKIP() << "the address sanitizer needs more address space than the limit leaves";
 #else
   files_test::ScratchFolder folder;
-  // Sparse files: sizes without the disk space. 300 MiB fits as text but not
-  // with its keys beside it; 1 GiB does not fit at all.
-  for (const char* size : {"300M", "1G"}) {
-    const std::string keys = folder.str() + "/" + size + ".keys";
-    const std::string err = folder.str() + "/err.txt";
-    const std::string command = std::string("truncate -s ") + size + " " + keys + " && ulimit -v 400000 && exec " +
-                                VEZOVODA_BINARY + " --keys " + keys + " 2>" + err;
+  struct Case {
+    std::string input;  // shell words that give the response file, then --keys FILE
+    int status;
+    std::string_view message_part;
+  };
+  // Sparse files: sizes without the disk space, all of it a comment after
+  // the keys (NULs in a comment are no keys), far beyond the memory limit.
+  const std::string big = folder.str() + "/big.keys";
+  const std::string err = folder.str() + "/err.txt";
+  const Case cases[] = {
+      {"printf \"#\" > " + big + " && truncate -s 1G " + big + " && exec {} --keys " + big, 3, "no more keys"},
+      {"printf \"{Esc}\\n#\" > " + big + " && truncate -s 300M " + big + " && exec {} --keys " + big, 3, "no more keys"},
+      {"yes y | exec {} --keys /dev/stdin", 2, "more than 8 MiB from a pipe or device"},
+      {"exec {} --keys /dev/zero", 2, "line 1, column 1: character U+0 "},
+  };
+  for (const Case& c : cases) {
+    std::string command = "ulimit -v 400000 && " + c.input + " 2>" + err;
+    command.replace(command.find("{}"), 2, VEZOVODA_BINARY);
     const int status = std::system(("sh -c '" + command + "'").c_str());
-    ASSERT_TRUE(WIFEXITED(status)) << size;
-    EXPECT_EQ(WEXITSTATUS(status), 2) << size;
-    EXPECT_NE(folder.get("err.txt").find("too large to hold in memory"), std::string::npos)
-        << size << ": " << folder.get("err.txt");
+    ASSERT_TRUE(WIFEXITED(status)) << c.input;
+    EXPECT_EQ(WEXITSTATUS(status), c.status) << c.input << ": " << folder.get("err.txt");
+    EXPECT_NE(folder.get("err.txt").find(c.message_part), std::string::npos) << c.input << ": " << folder.get("err.txt");
   }
 #endif
+}
+
+// The program catches SIGTERM: its ending signals' handlers are in place.
+bool catches_sigterm(pid_t pid) {
+  std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+  for (std::string line; std::getline(status, line);) {
+    if (line.rfind("SigCgt:", 0) == 0) {
+      const unsigned long long caught = std::stoull(line.substr(7), nullptr, 16);
+      return (caught >> (SIGTERM - 1) & 1) != 0;
+    }
+  }
+  return false;
+}
+
+// A response file that never comes (a FIFO nobody writes, a writer that says
+// nothing, a terminal nobody types at) is waited for until the first ending
+// signal, which ends the run with its status and the log's end line.
+TEST(TerminalExit, TheFirstEndingSignalEndsTheWaitForAResponseFile) {
+  files_test::ScratchFolder folder;
+  const std::string fifo = folder.str() + "/keys.fifo";
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  struct Case {
+    const char* what;
+    std::string keys;
+    bool silent_writer;
+  };
+  const Case cases[] = {
+      {"a FIFO with no writer", fifo, false},
+      {"a FIFO whose writer writes nothing", fifo, true},
+      {"the terminal, where nobody types", "/dev/stdin", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    // Read and write: the test holds the FIFO open as a writer without blocking.
+    const int writer = c.silent_writer ? ::open(fifo.c_str(), O_RDWR | O_CLOEXEC) : -1;
+    const std::string log = folder.str() + "/install.log";
+    RunOptions options;
+    options.arguments = {"--keys", c.keys, "--log", log};
+    PtyTerminal t(options);
+    EXPECT_TRUE(t.wait_for([&] { return catches_sigterm(t.pid()); })) << "the handlers never came";
+    t.send_signal(SIGTERM);  // once: a second would end it whatever it does
+    EXPECT_EQ(t.wait_exit(), std::optional<int>(128 + SIGTERM));
+    EXPECT_NE(folder.get("install.log").find("status=143"), std::string::npos) << folder.get("install.log");
+    if (writer >= 0) ::close(writer);
+  }
 }
 
 TEST_F(TerminalTest, EndingSignalsGiveTheTerminalBackWithTheFinalScreen) {
@@ -396,30 +562,39 @@ std::vector<std::string> cursor_shape_codes(const std::string& raw) {
   return codes;
 }
 
-TEST_F(TerminalTest, TheCursorShapeIsGivenBackAsFoundOnlyWhereItWasChanged) {
+TEST_F(TerminalTest, TheCursorShapeIsGivenBackAsTheTerminalReportedItOnlyWhereItWasChanged) {
   struct Case {
     const char* what;
     int rows;
     std::string term;
-    bool break_stop;        // ends by Ctrl+C and a key; else by SIGTERM
-    bool shape_set;         // the program sets the shape, so it must end with shape 0
+    bool break_stop;         // ends by Ctrl+C and a key; else by SIGTERM
+    std::string user_shape;  // the shape the user had (DECSCUSR); "": the terminal's default
+    bool answers;            // the terminal reports the shape when asked
+    std::string given_back;  // the last shape code written; "": none written at all
   };
   const Case cases[] = {
-      {"line entry sets the shape; the break stop ends", 25, "xterm-256color", true, true},
-      {"line entry sets the shape; SIGTERM ends", 25, "xterm-256color", false, true},
-      {"too small from the start: no cursor shown, none set", 20, "xterm-256color", false, false},
-      {"a terminal without Ss", 25, "vt220", true, false},
+      {"a steady bar, the break stop ends", 25, "xterm-256color", true, "6", true, "6"},
+      {"a steady bar, SIGTERM ends", 25, "xterm-256color", false, "6", true, "6"},
+      {"a steady underline", 25, "xterm-256color", true, "4", true, "4"},
+      {"the terminal's default, reported as a blinking block", 25, "xterm-256color", true, "", true, "1"},
+      {"a steady bar the terminal does not report: the user's configured shape", 25, "xterm-256color", true,
+       "6", false, "0"},
+      {"too small from the start: no cursor shown, none set", 20, "xterm-256color", false, "6", true, ""},
+      {"a terminal without Ss", 25, "vt220", true, "6", true, ""},
   };
   for (const Case& c : cases) {
     RunOptions o = machine.options(c.rows);
     o.environment = {"TERM=" + c.term};
+    if (!c.user_shape.empty()) o.terminal_state = "\x1b[" + c.user_shape + " q";
+    o.answers_cursor_shape = c.answers;
     PtyTerminal t(o);
+    const e2e::CursorState before = t.cursor();
     ASSERT_TRUE(t.wait_for_text(c.rows < 25 ? "80 columns" : "Do you have")) << c.what << "\n" << t.dump();
     if (c.break_stop) {
       t.type("ab");
       t.send(keys::kCtrlC);
       ASSERT_TRUE(t.wait_for_text("Hit any key")) << c.what << "\n" << t.dump();
-      t.wait_for_key_waits(t.key_waits());
+      t.wait_for_key_wait();
       t.send("x");
     } else {
       t.send_signal(SIGTERM);
@@ -428,14 +603,18 @@ TEST_F(TerminalTest, TheCursorShapeIsGivenBackAsFoundOnlyWhereItWasChanged) {
     const std::vector<std::string> codes = cursor_shape_codes(t.raw_output());
     std::string all;
     for (const std::string& code : codes) all += "[" + code + "]";
-    if (c.shape_set) {
-      ASSERT_GE(codes.size(), 2u) << c.what << ": " << all;
-      EXPECT_EQ(codes.back(), "0") << c.what << ": the user's own shape last, " << all;
-      EXPECT_EQ(std::count(codes.begin(), codes.end(), "0"), 1) << c.what << ": " << all;
-    } else {
+    if (c.given_back.empty()) {
       EXPECT_TRUE(codes.empty()) << c.what << ": nothing to give back, " << all;
+      continue;
     }
+    ASSERT_GE(codes.size(), 2u) << c.what << ": " << all;
+    EXPECT_EQ(codes.back(), c.given_back) << c.what << ": the user's own shape last, " << all;
+    EXPECT_EQ(std::count(codes.begin(), codes.end(), c.given_back), 1) << c.what << ": given back once, " << all;
     EXPECT_EQ(std::count(codes.begin(), codes.end(), "2"), 0) << c.what << ": no steady block, " << all;
+    if (c.answers) {
+      EXPECT_EQ(t.cursor().shape, before.shape) << c.what;
+      EXPECT_EQ(t.cursor().blink, before.blink) << c.what;
+    }
   }
 }
 
@@ -466,7 +645,7 @@ TEST_F(TerminalTest, InsideTmuxItsOwnHomeAndEndSequences) {
   RunOptions o = machine.options();
   o.environment = {"TERM=tmux-256color"};
   PtyTerminal t(o);
-  ASSERT_TRUE(t.wait_for_key_waits(0)) << t.dump();
+  ASSERT_TRUE(t.wait_for_key_wait()) << t.dump();
   t.type("abc");
   t.type("\x1b[1~");  // Home as tmux sends it
   t.type("X");
@@ -515,13 +694,13 @@ TEST_F(TerminalTest, ARecordedRunReplaysToTheSameEnd) {
   o.arguments.insert(o.arguments.end(), {"--record", record, "--screen-out", out.str() + "/first.txt"});
   {
     PtyTerminal t(o);
-    ASSERT_TRUE(t.wait_for_key_waits(0)) << t.dump();
+    ASSERT_TRUE(t.wait_for_key_wait()) << t.dump();
     t.type("a,b");
     t.type(keys::kEnter);  // Redo from start
     t.type("ab");
     t.send(keys::kCtrlC);  // the break stop, then any key
     ASSERT_TRUE(t.wait_for_text("Hit any key")) << t.dump();
-    t.wait_for_key_waits(t.key_waits());
+    t.wait_for_key_wait();
     t.send("x");
     ASSERT_TRUE(t.wait_exit().has_value()) << t.dump();
   }
@@ -539,6 +718,57 @@ TEST_F(TerminalTest, AHangUpEndsTheProgram) {
   const std::optional<int> status = t->wait_exit();
   ASSERT_TRUE(status.has_value()) << "the program must not linger without its terminal";
   EXPECT_NE(*status, 0);
+}
+
+// A terminal that stopped reading (a frozen window or connection) holds the
+// program's writes up; once an ending signal came, it is taken as gone after
+// a bound, and the program ends by the signal without a second one.
+TEST_F(TerminalTest, SigtermEndsTheProgramThoughTheTerminalStoppedReading) {
+  auto t = start();
+  t->stop_reading();
+  // Each resize redraws the whole screen, until the terminal's buffer is full.
+  for (int i = 0; i < 400 && !t->blocked_writing(); ++i) {
+    t->resize(25 + i % 2, 80);
+    t->wait_for([&] { return t->blocked_writing(); }, e2e::Deadline(20));
+  }
+  ASSERT_TRUE(t->blocked_writing()) << "the program's writes are held up";
+  t->send_signal(SIGTERM);
+  EXPECT_EQ(t->wait_exit(), std::optional<int>(128 + SIGTERM)) << "ended by the first signal";
+}
+
+// A program a shell started meets the hang-up as the end of its input: the
+// shell takes the SIGHUP and passes it on later, if at all. Its writes to a
+// hung-up terminal only fail, so strace shows them.
+TEST_F(TerminalTest, ATerminalThatHungUpBeforeItsSignalCameIsWrittenNothing) {
+  if (access("/usr/bin/strace", X_OK) != 0) GTEST_SKIP() << "strace is not installed (scripts/install-deps.sh)";
+  files_test::ScratchFolder out;
+  const std::string trace = out.str() + "/trace.txt";
+  RunOptions o = machine.options();
+  o.program = "/usr/bin/strace";
+  std::vector<std::string> arguments = {"-f", "-qq", "-o", trace, "-e", "trace=write,writev", "-e", "signal=none",
+                                        VEZOVODA_BINARY};
+  arguments.insert(arguments.end(), o.arguments.begin(), o.arguments.end());
+  o.arguments = arguments;
+  o.hang_up_signal_blocked = true;
+  PtyTerminal t(o);
+  ASSERT_TRUE(t.wait_for_text(kQuestion)) << t.dump();
+  t.wait_settled();
+  t.hang_up();
+  ASSERT_TRUE(t.wait_exit().has_value()) << "the program must not linger without its terminal";
+  std::ifstream in(trace);
+  std::string line;
+  std::vector<std::string> refused;
+  bool traced = false;
+  while (std::getline(in, line)) {
+    bool to_screen = false;  // standard output or error, both the terminal
+    for (const char* call : {" write(1,", " writev(1,", " write(2,", " writev(2,"}) {
+      to_screen = to_screen || line.find(call) != std::string::npos;
+    }
+    traced = traced || to_screen;
+    if (to_screen && line.find("EIO") != std::string::npos) refused.push_back(line);
+  }
+  ASSERT_TRUE(traced) << "strace saw the program's screen";
+  EXPECT_TRUE(refused.empty()) << refused.size() << " writes after the hang-up, the first: " << refused.front();
 }
 
 }  // namespace

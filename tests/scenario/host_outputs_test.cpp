@@ -62,7 +62,7 @@ TEST(HostOutputs, AFileThatCannotBeWrittenInFullKeepsWhatItHeld) {
       FileSizeLimit limit(kRoomForTheInstallation);
       status = m.run(option, m.out.str() + "/old.txt");
     }
-    EXPECT_EQ(status, kExitBadOptions);
+    EXPECT_EQ(status, kExitOutputFailed);
     EXPECT_TRUE(m.c.has("VORLA.EXE")) << "the installation itself was done";
     EXPECT_EQ(m.out.get("old.txt"), "what the file held before\n");
     EXPECT_EQ(m.out.entries(), (std::vector<std::string>{"old.txt", "run.keys"})) << "nothing left beside it";
@@ -78,7 +78,7 @@ TEST(HostOutputs, ANewFileThatCannotBeWrittenInFullIsNotLeft) {
       FileSizeLimit limit(kRoomForTheInstallation);
       status = m.run(option, m.out.str() + "/new.txt");
     }
-    EXPECT_EQ(status, kExitBadOptions);
+    EXPECT_EQ(status, kExitOutputFailed);
     EXPECT_EQ(m.out.entries(), (std::vector<std::string>{"run.keys"}));
   }
 }

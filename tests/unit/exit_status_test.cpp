@@ -37,7 +37,7 @@ TEST(ExitStatus, EachStatusNamesItsRow) {
   const Case cases[] = {
       {0, "0"},       {1, "1"},   {2, "2"},       {3, "3"},       {4, "4"},
       {5, kRunTimeErrors},        {6, kRunTimeErrors},            {52, kRunTimeErrors},
-      {76, kRunTimeErrors},       {255, kRunTimeErrors},          {7, ""},
+      {76, kRunTimeErrors},       {255, kRunTimeErrors},          {7, "7"},     {8, ""},
       {51, ""},       {77, ""},   {128, ""},      {129, "128 + n"}, {130, "130"},
       {131, "128 + n"},           {143, "128 + n"}, {192, "128 + n"}, {193, ""},
   };

@@ -55,6 +55,20 @@ TEST(HostOptions, FilesHelpAndVersion) {
   EXPECT_EQ(p.options.screen_out_file, "screen.txt");
   EXPECT_TRUE(p.options.help);
   EXPECT_TRUE(p.options.version);
+  EXPECT_TRUE(p.options.progress) << "the progress shows unless asked otherwise";
+  EXPECT_FALSE(parse({"--no-progress"}).options.progress);
+  EXPECT_EQ(parse({"--no-progress"}).error, "");
+}
+
+TEST(HostOptions, AnswersAndSavedAnswers) {
+  const ParsedOptions p = parse({"--answers", "site.answers", "--save-answers=took.answers"});
+  EXPECT_EQ(p.error, "");
+  EXPECT_EQ(p.options.answers_file, "site.answers");
+  EXPECT_EQ(p.options.save_answers_file, "took.answers");
+  const std::string help = help_text();
+  for (const char* option : {"--answers FILE", "--save-answers FILE", "color_monitor"}) {
+    EXPECT_NE(help.find(option), std::string::npos) << option;
+  }
 }
 
 TEST(HostOptions, EveryBadOptionIsOneLineNamingIt) {
@@ -79,6 +93,10 @@ TEST(HostOptions, EveryBadOptionIsOneLineNamingIt) {
       {{"--log="}, "--log"},
       {{"--log"}, "--log"},
       {{"--help=yes"}, "--help"},
+      {{"--answers", "a", "--answers", "b"}, "--answers"},
+      {{"--answers="}, "--answers"},
+      {{"--save-answers"}, "--save-answers"},
+      {{"--no-progress=yes"}, "--no-progress"},
       {{"stray"}, "stray"},
   };
   for (const Case& c : cases) {
@@ -111,6 +129,35 @@ TEST(HostOptions, HelpExplainsTheDriveMappingWithAnExample) {
   EXPECT_NE(help.find("working folder"), std::string::npos);
   EXPECT_NE(help.find("--log FILE"), std::string::npos);
   EXPECT_NE(version_text().find("vezovoda "), std::string::npos);
+}
+
+// GNU's rule for --help and --version: every line fits an 80-column
+// terminal, --help says where bugs go, --version gives the copyright and
+// the licence.
+TEST(HostOptions, HelpAndVersionFitEightyColumnsAndSayWhoToAsk) {
+  struct Case {
+    const char* what;
+    std::string text;
+    std::vector<std::string> must_say;
+  };
+  const Case cases[] = {
+      {"--help", help_text(), {"Report bugs to: " VEZOVODA_BUG_ADDRESS "\n"}},
+      {"--version", version_text(), {"vezovoda " VEZOVODA_VERSION "\n", "Copyright 2026 ", "licence"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ASSERT_FALSE(c.text.empty());
+    EXPECT_EQ(c.text.back(), '\n');
+    std::size_t lines = 0;
+    for (std::size_t start = 0; start < c.text.size(); ++lines) {
+      const std::size_t end = c.text.find('\n', start);
+      const std::string line = c.text.substr(start, end - start);
+      EXPECT_LT(line.size(), 80u) << line;
+      start = end + 1;
+    }
+    EXPECT_GT(lines, 2u);
+    for (const std::string& words : c.must_say) EXPECT_NE(c.text.find(words), std::string::npos) << words;
+  }
 }
 
 }  // namespace

@@ -3,17 +3,21 @@
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <chrono>
+#include <csignal>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <map>
 #include <random>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "host/text/cp437.h"
@@ -21,6 +25,8 @@
 #include "host/log/install_log.h"
 #include "host/log/logfmt.h"
 #include "host/log/logging_disk.h"
+#include "host/signals/ending_signals.h"
+#include "platform/ending_signal.h"
 #include "support/faulty_disk.h"
 #include "support/file_size_limit.h"
 #include "support/log_reader.h"
@@ -77,6 +83,10 @@ TEST(Logfmt, TheTimeIsIsoUtcWithMilliseconds) {
       {1'798'115'222'123, "2026-12-24T12:27:02.123Z"},
       {1'798'115'222'999, "2026-12-24T12:27:02.999Z"},
       {-1, "1969-12-31T23:59:59.999Z"},  // the fraction counts up from the second before
+      {951'782'400'000, "2000-02-29T00:00:00.000Z"},
+      {1'709'251'199'999, "2024-02-29T23:59:59.999Z"},
+      {4'107'542'400'000, "2100-03-01T00:00:00.000Z"},  // no 29 February in 2100
+      {-2'208'988'800'000, "1900-01-01T00:00:00.000Z"},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(iso_time_ms(system_clock::time_point(milliseconds(c.ms))), c.want);
@@ -235,6 +245,76 @@ TEST_F(InstallLogTest, AFullDiskIsNoticed) {
   EXPECT_FALSE(log->all_written());
 }
 
+TEST_F(InstallLogTest, ALineCutShortByAFullDiskIsCutBackToTheLastWholeLine) {
+  std::unique_ptr<InstallLog> log = open_log(path);
+  const std::string long_value(300, 'x');
+  std::size_t whole_lines = 0;
+  {
+    // Room for a few lines: the one that crosses the limit is written in part.
+    files_test::FileSizeLimit limit(1000);
+    for (int i = 0; i < 6; ++i) {
+      log->record("copy", {LogField{"dest", long_value, LogText::host}});
+      if (log->all_written()) ++whole_lines;
+    }
+    EXPECT_FALSE(log->all_written());
+    EXPECT_EQ(log->write_error(), EFBIG);
+    // A short line still fits after the last whole one.
+    log->record("end", {number_field("status", 0)});
+  }
+  const std::string text = file_text(path);
+  ASSERT_FALSE(text.empty());
+  EXPECT_EQ(text.back(), '\n') << "the last line is whole";
+  std::string error;
+  const std::vector<log_test::LogLine> lines = log_test::read_log(text, error);
+  EXPECT_EQ(error, "");
+  ASSERT_GE(whole_lines, 1u);
+  ASSERT_EQ(lines.size(), whole_lines + 1);
+  EXPECT_EQ(lines.back().event, "end");
+  // Written on after the limit is gone, the log goes on from its last whole line.
+  log->record("after", {});
+  EXPECT_EQ(log_test::event_names(log_test::read_log(file_text(path), error)).back(), "after");
+}
+
+TEST_F(InstallLogTest, AReaderThatWentAwayEndsTheWritingWithoutEndingTheProgram) {
+  int fds[2];
+  ASSERT_EQ(::pipe(fds), 0);
+  const std::string reader_end = "/proc/self/fd/" + std::to_string(fds[1]);
+  std::unique_ptr<InstallLog> log = open_log(reader_end);
+  ::close(fds[1]);
+  ::close(fds[0]);  // the reader goes away
+  void (*old)(int) = std::signal(SIGPIPE, SIG_IGN);
+  log->record("stage", {});
+  log->record("end", {});
+  std::signal(SIGPIPE, old);
+  EXPECT_FALSE(log->all_written());
+  EXPECT_EQ(log->write_error(), EPIPE);
+}
+
+TEST_F(InstallLogTest, AReaderThatStopsReadingHoldsTheLogOnlyUntilAnEndingSignal) {
+  int fds[2];
+  ASSERT_EQ(::pipe(fds), 0);
+  std::unique_ptr<InstallLog> log = open_log("/proc/self/fd/" + std::to_string(fds[1]));
+  ::close(fds[1]);
+  // The pipe fills and the line waits; once the pipe is seen full, SIGTERM
+  // comes and ends the wait.
+  const int capacity = ::fcntl(fds[0], F_GETPIPE_SZ);
+  ASSERT_GT(capacity, 0);
+  const std::string big(static_cast<std::size_t>(capacity) * 2, 'x');
+  EndingSignalScope signals;
+  std::thread signaller([&] {
+    int queued = 0;
+    while (::ioctl(fds[0], FIONREAD, &queued) == 0 && queued < capacity) std::this_thread::yield();
+    std::raise(SIGTERM);
+  });
+  log->record("copy", {LogField{"dest", big, LogText::host}});
+  signaller.join();
+  EXPECT_EQ(ending_signal(), SIGTERM);
+  forget_ending_signal();
+  EXPECT_FALSE(log->all_written());
+  EXPECT_EQ(log->write_error(), EINTR);
+  ::close(fds[0]);
+}
+
 // Collects events as they come, for the disk that logs.
 struct EventList : EventLog {
   struct Event {
@@ -320,39 +400,70 @@ TEST_F(LoggingDiskTest, RefusedCallsAreLoggedWithTheHostsAnswer) {
 }
 
 // A replacement that the host refuses says why in the host's own words, so
-// a full disk reads differently from a folder that takes no new entry.
+// a full disk reads differently from a folder that takes no new entry. The
+// words come back with the call, through a disk in between as well.
 TEST_F(LoggingDiskTest, AFullDiskIsLoggedWithTheHostsReason) {
-  LoggingDisk real{host, log};
-  real.set_failure_reasons([this] { return host.failure_reason(); });
-  DosHandle h = -1;
-  ASSERT_EQ(real.create("A:\\BIG.DAT", h), DosError::none);
-  const std::vector<std::uint8_t> bytes(64 * 1024, 7);
-  std::size_t written = 0;
-  DosError e = DosError::none;
-  {
-    files_test::FileSizeLimit limit(4096);
-    e = real.write(h, bytes, written);
-    if (e == DosError::none && written == bytes.size()) e = real.close(h), h = -1;
+  struct Case {
+    const char* what;
+    DosDisk* behind;
+  };
+  for (const Case& k : {Case{"on the host disk", &host}, Case{"through a disk in between", &faulty}}) {
+    SCOPED_TRACE(k.what);
+    log.events.clear();
+    LoggingDisk real{*k.behind, log};
+    DosHandle h = -1;
+    ASSERT_EQ(real.create("A:\\BIG.DAT", h), DosError::none);
+    const std::vector<std::uint8_t> bytes(64 * 1024, 7);
+    std::size_t written = 0;
+    DosError e = DosError::none;
+    {
+      files_test::FileSizeLimit limit(4096);
+      e = real.write(h, bytes, written);
+      if (e == DosError::none && written == bytes.size()) e = real.close(h), h = -1;
+    }
+    if (h != -1) real.discard(h);
+    const auto refused = std::find_if(log.events.begin(), log.events.end(),
+                                      [](const EventList::Event& ev) { return ev.fields.count("error") > 0; });
+    ASSERT_NE(refused, log.events.end()) << "the full disk was never refused";
+    EXPECT_EQ(refused->fields.at("error"), "disk_full");
+    ASSERT_EQ(refused->fields.count("reason"), 1u);
+    EXPECT_NE(refused->fields.at("reason").find("File too large"), std::string::npos) << refused->fields.at("reason");
+    EXPECT_NE(refused->fields.at("reason").find("BIG.DAT"), std::string::npos) << refused->fields.at("reason");
+    EXPECT_FALSE(fs::exists(a.path() / "BIG.DAT"));
   }
-  if (h != -1) real.discard(h);
-  const auto refused = std::find_if(log.events.begin(), log.events.end(),
-                                    [](const EventList::Event& ev) { return ev.fields.count("error") > 0; });
-  ASSERT_NE(refused, log.events.end()) << "the full disk was never refused";
-  EXPECT_EQ(refused->fields.at("error"), "disk_full");
-  ASSERT_EQ(refused->fields.count("reason"), 1u);
-  EXPECT_NE(refused->fields.at("reason").find("File too large"), std::string::npos) << refused->fields.at("reason");
-  EXPECT_NE(refused->fields.at("reason").find("BIG.DAT"), std::string::npos) << refused->fields.at("reason");
-  EXPECT_FALSE(fs::exists(a.path() / "BIG.DAT"));
 }
 
 // A refusal by the DOS rules, not the host, has no reason to give.
 TEST_F(LoggingDiskTest, ARefusalWithoutAHostReasonLogsNoReason) {
   LoggingDisk real{host, log};
-  real.set_failure_reasons([this] { return host.failure_reason(); });
   DosHandle h = -1;
   EXPECT_EQ(real.open_read("A:\\NONE.DAT", h), DosError::file_not_found);
   ASSERT_EQ(log.events.size(), 1u);
   EXPECT_EQ(log.events[0].fields.count("reason"), 0u) << log.events[0].fields.at("reason");
+}
+
+// The reason logged is the one of the call the log wraps: a call refused by
+// a disk in between, after the host refused an earlier one, has none.
+TEST_F(LoggingDiskTest, TheReasonIsTheWrappedCallsNotTheHostsLast) {
+  a.put("IN.DAT", "abc");
+  DosHandle h = -1;
+  ASSERT_EQ(disk.create("A:\\BIG.DAT", h), DosError::none);
+  const std::vector<std::uint8_t> bytes(64 * 1024, 7);
+  std::size_t written = 0;
+  DosResult host_refused = disk.write(h, bytes, written);
+  {
+    files_test::FileSizeLimit limit(4096);
+    if (host_refused.ok()) host_refused = disk.close(h);
+  }
+  ASSERT_EQ(host_refused.error, DosError::disk_full);
+  ASSERT_FALSE(host_refused.reason.empty()) << "the host refused and said why";
+  faulty.fail(files_test::DiskService::open_read, 1, DosError::sharing_violation);
+  EXPECT_EQ(disk.open_read("A:\\IN.DAT", h), DosError::sharing_violation);
+  ASSERT_GE(log.events.size(), 2u);
+  const EventList::Event& last = log.events.back();
+  EXPECT_EQ(last.name, "open");
+  EXPECT_EQ(last.fields.at("error"), "sharing_violation");
+  EXPECT_EQ(last.fields.count("reason"), 0u) << "the earlier call's reason: " << last.fields.at("reason");
 }
 
 // The copy's progress needs the size through every disk in front of the host's.

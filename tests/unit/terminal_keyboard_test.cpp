@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <functional>
 #include <string>
 
 #include "host/signals/ending_signals.h"
@@ -20,6 +21,7 @@ struct PipeKeyboard {
   int input[2] = {-1, -1};
   int wake[2] = {-1, -1};
   int resizes = 0;
+  std::function<bool()> hidden;  // the screen cannot be seen; empty: always seen
   std::unique_ptr<TerminalKeyboard> keyboard;
 
   PipeKeyboard() {
@@ -27,7 +29,10 @@ struct PipeKeyboard {
     EXPECT_EQ(pipe2(wake, O_NONBLOCK), 0);
     KeyDecoder decoder(key_sequences([](std::string_view) { return std::optional<std::string>(); }),
                        kDefaultEscapeDelayMs, true);
-    keyboard = std::make_unique<TerminalKeyboard>(input[0], wake[0], std::move(decoder), [this] { ++resizes; });
+    TerminalHooks hooks;
+    hooks.follow_size = [this] { ++resizes; };
+    hooks.screen_hidden = [this] { return hidden && hidden(); };
+    keyboard = std::make_unique<TerminalKeyboard>(input[0], wake[0], std::move(decoder), std::move(hooks));
   }
   ~PipeKeyboard() {
     for (int fd : {input[0], input[1], wake[0], wake[1]}) {
@@ -93,7 +98,7 @@ namespace {
 
 TEST(TerminalKeyboard, KeysTypedWhileTheScreenIsHiddenWaitUntilItIsSeen) {
   PipeKeyboard p;
-  p.keyboard->hold_keys_while([&] { return p.resizes == 0; });  // hidden until the first resize
+  p.hidden = [&] { return p.resizes == 0; };  // hidden until the first resize
   p.type("y\r");
   EXPECT_EQ(p.keyboard->poll(), std::nullopt) << "typed, but not handed out";
   ASSERT_EQ(write(p.wake[1], "r", 1), 1);
@@ -103,7 +108,7 @@ TEST(TerminalKeyboard, KeysTypedWhileTheScreenIsHiddenWaitUntilItIsSeen) {
 
 TEST(TerminalKeyboard, AHiddenScreenDoesNotHoldKeysPastTheEndOfInput) {
   PipeKeyboard p;
-  p.keyboard->hold_keys_while([] { return true; });
+  p.hidden = [] { return true; };
   p.type("q");
   p.hang_up();
   EXPECT_EQ(p.keyboard->wait(), ch('q'));
@@ -118,18 +123,21 @@ TEST(TerminalKeyboard, KeysTypedBeforeRawModeTakeCrAndLfAsEnter) {
   struct Case {
     const char* what;
     std::size_t typed_ahead;  // bytes already waiting when the terminal went raw
+    std::string early;        // read before the keyboard was made (around the terminal's replies)
     std::string bytes;        // all of them written before the first read
     std::string want;         // the key codes, in order
   };
   const std::string many(300, '\n');  // more than one read takes
   const Case cases[] = {
-      {"LF and CR before raw mode are Enter, LF after it Ctrl+Enter", 5, "y\nn\r\na\n", "y\rn\r\ra\n"},
-      {"nothing typed ahead: LF stays Ctrl+Enter", 0, "y\n", "y\n"},
-      {"the count goes on over several reads", 300, many + "\n", std::string(300, '\r') + "\n"},
+      {"LF and CR before raw mode are Enter, LF after it Ctrl+Enter", 5, "", "y\nn\r\na\n", "y\rn\r\ra\n"},
+      {"nothing typed ahead: LF stays Ctrl+Enter", 0, "", "y\n", "y\n"},
+      {"the count goes on over several reads", 300, "", many + "\n", std::string(300, '\r') + "\n"},
+      {"early input first, the count goes on into the reads", 4, "y\nn", "\nx\n", "y\rn\rx\n"},
+      {"early input only", 2, "\n\n", "\n", "\r\r\n"},
   };
   for (const Case& c : cases) {
     PipeKeyboard p;
-    p.keyboard->take_typed_ahead(c.typed_ahead);
+    p.keyboard->take_early_input(c.early, c.typed_ahead);
     p.type(c.bytes);
     std::string got;
     while (got.size() < c.want.size()) got += static_cast<char>(p.keyboard->wait().code);
