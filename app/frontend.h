@@ -56,4 +56,5 @@ struct FrontendChoice {
   std::string input;         // the log's start line names it: "terminal", "keys"
   bool on_terminal = false;  // it draws on the terminal standard output is on
   FrontendMaker make;
+  std::string frontend = {};  // the log's start line names it when not the screen's: "lines"
 };

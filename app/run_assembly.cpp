@@ -252,12 +252,13 @@ int run_dialogue(Run& run, InstallLog* install_log) {
 }
 
 // The start line: the version and everything the options decided.
-void log_start(EventLog& log, const HostOptions& options, const std::string& input) {
+void log_start(EventLog& log, const HostOptions& options, const FrontendChoice& frontend) {
   std::vector<LogField> fields{
       LogField{"version", VEZOVODA_VERSION, LogText::host},
       LogField{"cwd", working_folder(), LogText::host},
-      LogField{"input", input, LogText::host},
+      LogField{"input", frontend.input, LogText::host},
   };
+  if (!frontend.frontend.empty()) fields.push_back(LogField{"frontend", frontend.frontend, LogText::host});
   const std::pair<const char*, const std::string*> files[] = {
       {"keys", &options.keys_file},
       {"record", &options.record_file},
@@ -322,7 +323,7 @@ int run_logged(Run& run) {
   if (!log) return kExitBadOptions;
   // Lines to the terminal would land in the middle of the dialogue's screen.
   if (run.parts.frontend.on_terminal && log->writes_to_dialogue_terminal()) log->hold();
-  log_start(*log, run.parts.options, run.parts.frontend.input);
+  log_start(*log, run.parts.options, run.parts.frontend);
   const int run_status = run_dialogue(run, log.get());
   // The log's own failure is said before its end line, which may still fit.
   const auto log_failure = [&] {

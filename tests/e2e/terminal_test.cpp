@@ -378,11 +378,28 @@ struct ExitCase {
   std::vector<std::string> environment = {};  // over the usual TERM and LANG
 };
 
-TEST(TerminalExit, WithoutATerminalOrResponseFileItRefusesToStart) {
-  const std::string command = std::string(VEZOVODA_BINARY) + " </dev/null >/dev/null 2>&1";
-  const int status = std::system(command.c_str());
-  ASSERT_TRUE(WIFEXITED(status));
-  EXPECT_EQ(WEXITSTATUS(status), 2);
+// The full screen without a terminal is refused, and the refusal names the
+// frontend that works there; asked for nothing, that one is taken.
+TEST(TerminalExit, WithoutATerminalTheScreenIsRefusedAndLinesAreTaken) {
+  files_test::ScratchFolder folder;
+  struct Case {
+    const char* arguments;
+    int status;
+    const char* said;  // on standard error
+  };
+  const Case cases[] = {
+      {"--frontend=screen", 2, "must be a terminal (or give --keys FILE); --frontend=lines"},
+      // Lines from /dev/null: the input ends at the first question.
+      {"", 3, "no more keys: the input ended"},
+  };
+  for (const Case& c : cases) {
+    const std::string err = folder.str() + "/err.txt";
+    const std::string command = std::string(VEZOVODA_BINARY) + " " + c.arguments + " </dev/null >/dev/null 2>" + err;
+    const int status = std::system(command.c_str());
+    ASSERT_TRUE(WIFEXITED(status)) << c.arguments;
+    EXPECT_EQ(WEXITSTATUS(status), c.status) << c.arguments;
+    EXPECT_NE(folder.get("err.txt").find(c.said), std::string::npos) << c.arguments << ": " << folder.get("err.txt");
+  }
 }
 
 TEST(TerminalExit, StatusesOfTheHostsEnds) {
@@ -414,9 +431,10 @@ TEST(TerminalExit, StatusesOfTheHostsEnds) {
        "no more keys"},
       // The screen library keeps what it read of a terminal it refuses: its
       // leak, not the program's, so the leak check is off for this one run.
-      {"a terminal the screen library does not know", {}, 2, "cannot drive this terminal",
+      {"a terminal the screen library does not know", {"--frontend=screen"}, 2, "cannot drive this terminal",
        {"TERM=no-such-term", "ASAN_OPTIONS=detect_leaks=0"}},
-      {"a terminal that cannot place the cursor", {}, 2, "cannot drive this terminal (TERM=dumb)", {"TERM=dumb"}},
+      {"a terminal that cannot place the cursor", {"--frontend=screen"}, 2,
+       "cannot drive this terminal (TERM=dumb); --frontend=lines", {"TERM=dumb"}},
   };
   for (const ExitCase& c : cases) {
     RunOptions o;
