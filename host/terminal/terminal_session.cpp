@@ -238,13 +238,17 @@ bool start_screen(Parts& p, std::string& error) {
   // A terminal that cannot place the cursor (TERM=dumb) would show the
   // screen's texts run together: refused like an unknown one.
   if (p.screen == nullptr || !capability("cup").has_value()) {
+    const bool known = p.screen != nullptr;
     if (p.screen != nullptr) {
       endwin();
       delscreen(p.screen);
       p.screen = nullptr;
     }
+    // Why, and the ways on: the right TERM, or a run that needs no screen.
     const char* term = std::getenv("TERM");
-    error = std::string("cannot drive this terminal (TERM=") + (term ? term : "") + ")";
+    error = std::string("cannot drive this terminal (TERM=") + (term ? term : "") + "): " +
+            (known ? "it cannot place the cursor" : "the terminfo database has no entry for it") +
+            "; set TERM to the terminal's name, or run with --frontend=lines or unattended with --keys FILE";
     return false;
   }
   if (has_colors()) {

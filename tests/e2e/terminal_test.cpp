@@ -367,6 +367,28 @@ TEST(TerminalExit, StatusesOfTheHostsEnds) {
   }
 }
 
+TEST(TerminalExit, AnUndrivableTerminalSaysWhyAndWhatToDo) {
+  struct Case {
+    const char* term;
+    const char* why;
+  };
+  const Case cases[] = {
+      {"no-such-term", "the terminfo database has no entry for it"},
+      {"dumb", "it cannot place the cursor"},
+  };
+  for (const Case& c : cases) {
+    RunOptions o;
+    o.environment = {std::string("TERM=") + c.term, "ASAN_OPTIONS=detect_leaks=0"};
+    PtyTerminal t(o);
+    EXPECT_EQ(t.wait_exit(), std::optional<int>(2)) << c.term;
+    const std::string said = t.raw_output();
+    const std::string want = std::string("vezovoda: cannot drive this terminal (TERM=") + c.term + "): " + c.why +
+                             "; set TERM to the terminal's name, or run with --frontend=lines or unattended "
+                             "with --keys FILE";
+    EXPECT_NE(said.find(want), std::string::npos) << said;
+  }
+}
+
 // The address-space limit of the shell's ulimit stands for a machine without
 // the memory: the file is refused with a message, the program does not abort.
 TEST(TerminalExit, AResponseFileTooLargeForTheMemoryIsRefusedWithAMessage) {
