@@ -26,6 +26,7 @@ class TerminalFrontend final : public Frontend {
   Bell& bell() override { return session_->bell(); }
   Clock& clock() override { return clock_; }
   void release() override { session_.reset(); }
+  void lines_follow() override { session_->lines_follow(); }
 
  private:
   std::unique_ptr<TerminalSession> session_;

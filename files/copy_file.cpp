@@ -3,6 +3,7 @@
 #include "files/copy_file.h"
 
 #include <array>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -143,8 +144,18 @@ void CopyFile(std::string_view source, std::string_view dest, std::int16_t& resu
     fields.push_back(number_field("ms", rt.clock.now_ms() - start_ms));
     rt.log.record("copy", fields);
   };
+  // A disk's fault stops the copy: its place names both files.
+  const auto shown_name = [&](std::string_view name) {
+    const std::optional<Text> full = complete_copy_name(name, disk);
+    return full ? *full : Text(name.substr(0, name.find('\0')));
+  };
   try {
-    result = copy_blocks(source, dest, disk, copied, progress);
+    try {
+      result = copy_blocks(source, dest, disk, copied, progress);
+    } catch (RunTimeError& error) {
+      if (error.place.empty()) error.place = "copying " + shown_name(source) + " to " + shown_name(dest);
+      throw;
+    }
   } catch (const RunTimeError& error) {
     log_copy("stopped", {number_field("error", error.number)});
     throw;

@@ -183,6 +183,7 @@ struct TerminalSession::Parts {
   std::unique_ptr<TerminalKeyboard> keyboard;
   TerminalBell bell;
   std::vector<std::pair<int, struct sigaction>> previous;  // handlers to put back
+  bool lines_follow = false;                         // the end leaves the cursor below the final screen
 };
 
 namespace {
@@ -400,6 +401,11 @@ void end_with_final_screen(Parts& p) {
   if (p.display->has_shown()) {
     text += final_screen_text(p.display->cells(), p.display->cursor(), p.colors, p.utf8, COLS, codes);
     text += capability("cnorm").value_or("");
+    // Lines said after the end (the log held back, the program's last
+    // words) start on a line of their own under the screen, not over it.
+    if (p.lines_follow) {
+      for (int row = p.display->cursor().row; row <= kScreenRows; ++row) text += "\r\n";
+    }
   }
   // After cnorm, which in xterm's entry also stops the cursor's blinking.
   if (p.display->shape_changed()) text += p.shape_reset;
@@ -432,6 +438,16 @@ TerminalSession::~TerminalSession() {
   }
   delscreen(p.screen);
   release(p);
+}
+
+void TerminalSession::lines_follow() { parts_->lines_follow = true; }
+
+bool shares_dialogue_terminal(int fd) {
+  struct stat mine {};
+  struct stat dialogue {};
+  if (!isatty(fd) || !isatty(STDOUT_FILENO)) return false;
+  if (fstat(fd, &mine) != 0 || fstat(STDOUT_FILENO, &dialogue) != 0) return false;
+  return mine.st_rdev == dialogue.st_rdev;
 }
 
 Display& TerminalSession::display() { return *parts_->display; }
