@@ -2,11 +2,12 @@
 
 #include "app/disk_chain.h"
 
-DiskChain::DiskChain(HostDisk& host, DosDisk& front, InstallLog* log)
+DiskChain::DiskChain(DosDisk& front, InstallLog* log)
     : log_(log), live_(front), logging_(live_, log != nullptr ? static_cast<EventLog&>(*log) : no_event_log()) {
   if (log_ == nullptr) return;
-  log_->set_host_paths([&host](std::string_view name) { return host.host_path(name); });
-  logging_.set_failure_reasons([&host] { return host.failure_reason(); });
+  // The paths are asked of the front of the chain, so every disk in between
+  // has its say (a disk without a host behind it gives none).
+  log_->set_host_paths([this](std::string_view name) { return disk().host_path(name); });
 }
 
 DiskChain::~DiskChain() {

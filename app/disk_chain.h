@@ -5,7 +5,6 @@
 // host's paths and reasons. One home, so that the program and the tests'
 // in-process runs put the same disks together.
 
-#include "host/drives/host_disk.h"
 #include "host/log/install_log.h"
 #include "host/log/logging_disk.h"
 #include "runtime/console.h"
@@ -13,9 +12,10 @@
 
 class DiskChain {
  public:
-  // front is the disk in front of host, or host itself; log may be null.
-  DiskChain(HostDisk& host, DosDisk& front, InstallLog* log);
-  ~DiskChain();  // the log asks the host disk for paths no more
+  // front is the disk in front of the host's, or the host disk itself; log
+  // may be null.
+  DiskChain(DosDisk& front, InstallLog* log);
+  ~DiskChain();  // the log asks the chain for paths no more
   DiskChain(const DiskChain&) = delete;
   DiskChain& operator=(const DiskChain&) = delete;
 

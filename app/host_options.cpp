@@ -18,17 +18,25 @@ enum OptionId : int {
   kRecord = 'r',
   kScreenOut = 's',
   kLog = 'l',
+  kFrontend = 'f',
+  kAnswers = 'a',
+  kSaveAnswers = 'S',
+  kNoProgress = 'P',
   kHelp = 'h',
   kVersion = 'V',
 };
 
-constexpr std::array<option, 9> kLongOptions = {{
+constexpr std::array<option, 13> kLongOptions = {{
     {"drive", required_argument, nullptr, kDrive},
     {"current-drive", required_argument, nullptr, kCurrentDrive},
     {"keys", required_argument, nullptr, kKeys},
     {"record", required_argument, nullptr, kRecord},
     {"screen-out", required_argument, nullptr, kScreenOut},
     {"log", required_argument, nullptr, kLog},
+    {"frontend", required_argument, nullptr, kFrontend},
+    {"answers", required_argument, nullptr, kAnswers},
+    {"save-answers", required_argument, nullptr, kSaveAnswers},
+    {"no-progress", no_argument, nullptr, kNoProgress},
     {"help", no_argument, nullptr, kHelp},
     {"version", no_argument, nullptr, kVersion},
     {nullptr, 0, nullptr, 0},
@@ -136,6 +144,7 @@ ParsedOptions parse_host_options(int argc, char* argv[]) {
   ParsedOptions result;
   HostOptions& o = result.options;
   bool current_drive_given = false;
+  bool frontend_given = false;
   opterr = 0;  // the messages are ours, one line each
   optind = 0;  // a fresh scan, also when called again (tests)
   for (;;) {
@@ -177,6 +186,29 @@ ParsedOptions parse_host_options(int argc, char* argv[]) {
         break;
       case kLog:
         if (!set_file_once(o.log_file, id, optarg, error)) return result;
+        break;
+      case kFrontend: {
+        const std::string_view value(optarg);
+        if (frontend_given) {
+          error = "--frontend is given twice";
+          return result;
+        }
+        if (value != "screen" && value != "lines") {
+          error = "--frontend '" + std::string(value) + "': expected screen or lines";
+          return result;
+        }
+        o.frontend = value == "screen" ? FrontendOption::screen : FrontendOption::lines;
+        frontend_given = true;
+        break;
+      }
+      case kAnswers:
+        if (!set_file_once(o.answers_file, id, optarg, error)) return result;
+        break;
+      case kSaveAnswers:
+        if (!set_file_once(o.save_answers_file, id, optarg, error)) return result;
+        break;
+      case kNoProgress:
+        o.progress = false;
         break;
       case kHelp:
         o.help = true;
@@ -224,8 +256,9 @@ std::string missing_folder_error(const DriveMount& mount) {
 
 std::string help_text() {
   return R"(Usage: vezovoda [--drive X=DIR[:ro]]... [--current-drive X]
-                [--keys FILE] [--record FILE] [--screen-out FILE] [--log FILE]
-                [--help] [--version]
+                [--frontend screen|lines] [--keys FILE] [--answers FILE]
+                [--record FILE] [--save-answers FILE] [--screen-out FILE]
+                [--log FILE] [--no-progress] [--help] [--version]
 
 The VORLA installer on an 80x25 text screen. DOS drives are host folders:
 
@@ -236,12 +269,27 @@ The VORLA installer on an 80x25 text screen. DOS drives are host folders:
   --drive X=          drive X exists but holds no diskette ("Disk not ready")
   --current-drive X   the current drive (default A); every drive starts in
                       its root
+  --frontend screen   the full 80x25 screen (refused where the terminal cannot
+                      show it)
+  --frontend lines    the dialogue as plain lines, for screen readers, braille
+                      displays, serial consoles and pipes: what changes on the
+                      screen, the question at each wait, one typed line per
+                      answer; with --keys, the response file's run. Chosen by
+                      itself where the screen cannot be: TERM unset or dumb, a
+                      terminal that cannot place the cursor, standard input or
+                      output no terminal (and no --keys)
   --keys FILE         take the keys from a response file instead of the
                       keyboard (no terminal needed)
+  --answers FILE      answer the questions by name from FILE (below); a
+                      question it leaves open is asked on the terminal, or
+                      taken from --keys; with neither the run ends (status 3)
   --record FILE       write the keys of this run as a response file for --keys
+  --save-answers FILE write the answers this run took as an answers file
   --screen-out FILE   write the final screen to FILE when the program ends
   --log FILE          write an install log to FILE (created or emptied; - for
                       standard error): one line per event as it happens
+  --no-progress       show no progress over the screen while a file is
+                      copied (a screen reader would read every update)
   --help              show this text
   --version           show the version
 
@@ -256,6 +304,15 @@ Response file: every character is one key press (UTF-8, taken as code page
 437); {Name} is a named key such as {Enter}, {Esc}, {F1}, {Ctrl+Left} or
 {Alt+X}; {{ and }} are braces; line breaks are no keys; a line starting with #
 is a comment; keys between {(} and {)} arrive together, typed ahead.
+
+Answers file (--answers): one "name = value" a line, # comments. The names:
+color_monitor, existing_copy, colors_ok (yes or no); existing_drive (B, C,
+D); new_drive (A-D); existing_directory, new_directory (text, empty for the
+root, "..." keeps blanks); foreground, accent (0-15), background, border
+(0-7), each a number, a colour name (yellow, light_grey...) or keep;
+open_error (retry or quit). Values in any case. A faulty file is refused
+with FILE:LINE and status 2 before anything is read or written; answers the
+run never asked for are named at the end. The man page lists the questions.
 
 While it works the screen is kept current: each file's report line shows
 as its copy ends, and a copy that runs longer than half a second shows its

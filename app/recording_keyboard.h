@@ -15,6 +15,8 @@ class RecordingKeyboard final : public Keyboard {
   std::optional<Key> poll() override;
   Key wait() override;
   void flush() override { inner_.flush(); }
+  void asking(Question q) override { inner_.asking(q); }
+  void answer_taken(Question q, std::string_view answer) override { inner_.answer_taken(q, answer); }
 
   // Every key delivered so far, in bursts.
   const KeyScript& keys() const { return keys_; }

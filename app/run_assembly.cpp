@@ -16,6 +16,9 @@
 #include "app/screen_dump.h"
 #include "host/drives/host_disk.h"
 #include "host/drives/host_folder.h"
+#include "host/answers/answers_keyboard.h"
+#include "host/answers/read_answers_file.h"
+#include "host/answers/saved_answers.h"
 #include "host/files/inside_folder.h"
 #include "host/files/whole_file.h"
 #include "host/keys/response_file.h"
@@ -57,7 +60,8 @@ struct Run {
   const RunParts& parts;
   Complaints complain;
   RunEnd end;
-  bool outputs_failed = false;            // an end's file (--record, --screen-out) was not written
+  bool outputs_failed = false;            // an end's file (--record, --screen-out, --save-answers) was not written
+  std::vector<FileAnswer> answers;        // --answers, checked before the run
   std::optional<DialogueEnd> dialogue;    // how the dialogue ended, once it has
 };
 
@@ -67,7 +71,10 @@ struct OutputFileOption {
   const std::string* file;
 };
 std::vector<OutputFileOption> output_file_options(const HostOptions& o) {
-  return {{"--log", &o.log_file}, {"--record", &o.record_file}, {"--screen-out", &o.screen_out_file}};
+  return {{"--log", &o.log_file},
+          {"--record", &o.record_file},
+          {"--screen-out", &o.screen_out_file},
+          {"--save-answers", &o.save_answers_file}};
 }
 
 // Why an output file may not be written where it is: a file of a drive
@@ -101,8 +108,10 @@ bool host_files_usable(const HostOptions& options, Complaints& complain) {
       return false;
     }
   }
-  const std::pair<const char*, const std::string*> end_files[] = {{"--record", &options.record_file},
-                                                                   {"--screen-out", &options.screen_out_file}};
+  const std::pair<const char*, const std::string*> end_files[] = {
+      {"--record", &options.record_file},
+      {"--screen-out", &options.screen_out_file},
+      {"--save-answers", &options.save_answers_file}};
   for (const auto& [option, file] : end_files) {
     if (file->empty()) continue;
     if (const std::string problem = end_file_problem(*file); !problem.empty()) {
@@ -111,6 +120,53 @@ bool host_files_usable(const HostOptions& options, Complaints& complain) {
     }
   }
   return true;
+}
+
+// --answers read and checked, and --save-answers a file it may replace at
+// the end, before any drive is read or written.
+bool answers_usable(Run& run) {
+  const HostOptions& options = run.parts.options;
+  if (const std::string& path = options.save_answers_file; !path.empty()) {
+    // Written at the end, it would replace the file the run reads.
+    const std::pair<const char*, const std::string*> inputs[] = {{"--answers", &options.answers_file},
+                                                                 {"--keys", &options.keys_file}};
+    for (const auto& [option, input] : inputs) {
+      if (!input->empty() && (*input == path || same_host_file(*input, path))) {
+        run.complain("--save-answers " + path + ": that is the " + option + " file");
+        return false;
+      }
+    }
+  }
+  if (options.answers_file.empty()) return true;
+  AnswersFileRead read = read_answers_file(options.answers_file);
+  if (!read.error.empty()) {
+    run.complain("--answers " + read.error);
+    return false;
+  }
+  run.answers = std::move(read.answers);
+  return true;
+}
+
+// The end of an answers run: why it could not go on, the answers it never
+// needed (the status stands), the answers it took for --save-answers.
+bool finish_answers(Run& run, const AnswersKeyboard& answers, EventLog& log) {
+  if (!answers.failure().empty()) {
+    run.complain(answers.failure());
+    run.end.keys_ran_out = true;
+  }
+  std::string unused;
+  for (const FileAnswer& a : answers.unused()) {
+    log.record("unused", {LogField{"name", std::string(question_name(a.question)), LogText::host},
+                          number_field("line", static_cast<std::int64_t>(a.line))});
+    unused += (unused.empty() ? "" : ", ") + std::string(question_name(a.question)) + " (line " +
+              std::to_string(a.line) + ")";
+  }
+  if (!unused.empty()) run.complain("--answers " + run.parts.options.answers_file + ": never asked: " + unused);
+  const std::string& path = run.parts.options.save_answers_file;
+  std::string reason;
+  if (path.empty() || write_whole_file(path, saved_answers_text(answers.taken()), &reason)) return true;
+  run.complain("--save-answers " + path + ": cannot write the file (" + reason + ")");
+  return false;
 }
 
 // Writes what --record and --screen-out ask for; the line that says why for
@@ -141,12 +197,23 @@ int run_dialogue(Run& run, InstallLog* install_log) {
   // ends the run through its ordinary end.
   EndingSignalScope ending_signals;
   std::string error;
-  std::unique_ptr<Frontend> frontend = parts.frontend.make(error);
+  std::unique_ptr<Frontend> frontend;
+  try {
+    frontend = parts.frontend.make(error);
+  } catch (const EndingSignal& signal) {
+    return kExitSignalBase + signal.number;
+  }
   if (!frontend) {
     run.complain(error);
     return kExitBadOptions;
   }
   Keyboard* keyboard = &frontend->keyboard();
+  // The answers, or --save-answers of what the frontend's keyboard answered.
+  std::unique_ptr<AnswersKeyboard> answers;
+  if (!parts.options.answers_file.empty() || !parts.options.save_answers_file.empty()) {
+    answers = std::make_unique<AnswersKeyboard>(std::move(run.answers), keyboard, log);
+    keyboard = answers.get();
+  }
   if (parts.keyboard_in_front) keyboard = &parts.keyboard_in_front(*keyboard);
   std::unique_ptr<RecordingKeyboard> recorder;
   if (!parts.options.record_file.empty()) {
@@ -156,10 +223,11 @@ int run_dialogue(Run& run, InstallLog* install_log) {
 
   HostDisk host_disk(parts.options.drives, parts.options.current_drive);
   DosDisk& front = parts.disk_in_front ? parts.disk_in_front(host_disk) : host_disk;
-  DiskChain disks(host_disk, front, install_log);
+  DiskChain disks(front, install_log);
   Runtime rt{Console{frontend->display(), *keyboard, frontend->bell(), {}, {}, {}}, ChannelTable{disks.disk()},
              ErrorTrap{}, frontend->clock(), log};
   disks.show_before_calls(rt.console);
+  if (answers) answers->watch_screen(&rt.console.grid);
   run.end.dialogue_ran = true;
   int status = 0;
   std::string closed;
@@ -190,9 +258,11 @@ int run_dialogue(Run& run, InstallLog* install_log) {
   }
   frontend->release();  // the terminal is the shell's again before anything more is said
   if (install_log != nullptr) install_log->release();
-  if (run.end.keys_ran_out) run.complain("no more keys: " + closed);
+  const bool answered = answers == nullptr || answers->failure().empty();
+  if (run.end.keys_ran_out && answered) run.complain("no more keys: " + closed);
   if (!busy.empty()) run.complain(busy);
   for (const std::string& failure : output_failures) run.complain(failure);
+  if (answers != nullptr && !finish_answers(run, *answers, log)) run.outputs_failed = true;
   return status;
 }
 
@@ -212,17 +282,20 @@ void say_last_words(Run& run, int status, int run_status) {
 }
 
 // The start line: the version and everything the options decided.
-void log_start(EventLog& log, const HostOptions& options, const std::string& input) {
+void log_start(EventLog& log, const HostOptions& options, const FrontendChoice& frontend) {
   std::vector<LogField> fields{
       LogField{"version", VEZOVODA_VERSION, LogText::host},
       LogField{"cwd", working_folder(), LogText::host},
-      LogField{"input", input, LogText::host},
+      LogField{"input", frontend.input, LogText::host},
   };
+  if (!frontend.frontend.empty()) fields.push_back(LogField{"frontend", frontend.frontend, LogText::host});
   const std::pair<const char*, const std::string*> files[] = {
       {"keys", &options.keys_file},
       {"record", &options.record_file},
       {"screen_out", &options.screen_out_file},
       {"log", &options.log_file},
+      {"answers", &options.answers_file},
+      {"save_answers", &options.save_answers_file},
   };
   for (const auto& [key, value] : files) {
     if (!value->empty()) fields.push_back(LogField{key, *value, LogText::host});
@@ -241,9 +314,13 @@ std::unique_ptr<InstallLog> open_log(Run& run) {
   const HostOptions& options = run.parts.options;
   const std::string& path = options.log_file;
   // Opening the log empties it: it must not be the response file to read.
-  if (!options.keys_file.empty() && same_host_file(path, options.keys_file)) {
-    run.complain("--log " + path + ": that is the --keys file");
-    return nullptr;
+  const std::pair<const char*, const std::string*> inputs[] = {{"--keys", &options.keys_file},
+                                                               {"--answers", &options.answers_file}};
+  for (const auto& [option, input] : inputs) {
+    if (!input->empty() && same_host_file(path, *input)) {
+      run.complain("--log " + path + ": that is the " + option + " file");
+      return nullptr;
+    }
   }
   std::string error;
   std::unique_ptr<InstallLog> log = InstallLog::open(path, error);
@@ -252,10 +329,12 @@ std::unique_ptr<InstallLog> open_log(Run& run) {
     return nullptr;
   }
   // Written at the end, either would replace the log.
-  for (const std::string* other : {&options.record_file, &options.screen_out_file}) {
+  const std::pair<const char*, const std::string*> end_files[] = {{"--record", &options.record_file},
+                                                                   {"--screen-out", &options.screen_out_file},
+                                                                   {"--save-answers", &options.save_answers_file}};
+  for (const auto& [option, other] : end_files) {
     if (!other->empty() && path != "-" && log->is_log_file(*other)) {
-      run.complain("--log " + path + ": the same file as " +
-                   (other == &options.record_file ? "--record" : "--screen-out"));
+      run.complain("--log " + path + ": the same file as " + option);
       return nullptr;
     }
   }
@@ -276,7 +355,7 @@ int run_logged(Run& run) {
   if (!log) return kExitBadOptions;
   // Lines to the terminal would land in the middle of the dialogue's screen.
   if (run.parts.frontend.on_terminal && log->writes_to_dialogue_terminal()) log->hold();
-  log_start(*log, run.parts.options, run.parts.frontend.input);
+  log_start(*log, run.parts.options, run.parts.frontend);
   const int run_status = run_dialogue(run, log.get());
   // The log's own failure is said before its end line, which may still fit.
   const auto log_failure = [&] {
@@ -307,8 +386,9 @@ void say_on_stderr(const std::string& line) {
 }
 
 RunEnd run_assembled(const RunParts& parts) {
-  Run run{parts, Complaints(parts.say), {}, false, std::nullopt};
-  run.end.status = host_files_usable(parts.options, run.complain) ? run_logged(run) : kExitBadOptions;
+  Run run{parts, Complaints(parts.say), {}, false, {}, std::nullopt};
+  const bool usable = host_files_usable(parts.options, run.complain) && answers_usable(run);
+  run.end.status = usable ? run_logged(run) : kExitBadOptions;
   run.end.complaints = std::move(run.complain.lines);
   return run.end;
 }

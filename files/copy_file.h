@@ -1,5 +1,5 @@
 #pragma once
-// The block copy that keeps a file's date and time, and its report line.
+// The copy that keeps a file's date and time, and its report line.
 
 #include <cstdint>
 #include <string_view>
@@ -8,10 +8,12 @@
 #include "runtime/runtime.h"
 #include "runtime/text.h"
 
-// Copies source to dest (both read up to their first NUL) in 4096-byte
-// blocks; result 0 copied, -1 failed after the source opened, or the DOS
-// error of a failed source open. A fault of a disk raises its run-time error.
-// progress, when given, learns the source's size and each block copied.
+// Copies source to dest (both read up to their first NUL): the disk moves
+// the bytes itself in pieces where it can, else they pass in 4096-byte
+// blocks through read and write; result 0 copied, -1 failed after the
+// source opened, or the DOS error of a failed source open. A fault of a disk
+// raises its run-time error. progress, when given, learns the source's size
+// and each piece or block copied.
 void CopyFile(std::string_view source, std::string_view dest, std::int16_t& result, Runtime& rt,
               CopyProgress* progress = nullptr);
 // CopyFile on source and dest into result, with its progress over the

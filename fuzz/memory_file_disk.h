@@ -19,34 +19,39 @@ class MemoryFileDisk final : public DosDisk {
     if (drive == 'A' || drive == 'C') return std::string(drive == 'A' ? "\\" : "\\GAMES\\VORLA");
     return std::nullopt;
   }
-  DosError open_read(std::string_view full_name, DosHandle& handle) override {
+  DosResult open_read(std::string_view full_name, DosHandle& handle) override {
     if (full_name != "A:\\IN.DAT") return DosError::file_not_found;
     position_ = 0;
     handle = 5;
     return DosError::none;
   }
-  DosError create(std::string_view, DosHandle&) override { return DosError::write_protected; }
-  DosError read(DosHandle, std::span<std::uint8_t> buffer, std::size_t& count) override {
+  DosResult create(std::string_view, DosHandle&) override { return DosError::write_protected; }
+  DosResult read(DosHandle, std::span<std::uint8_t> buffer, std::size_t& count) override {
     count = std::min(buffer.size(), contents_.size() - position_);
     std::memcpy(buffer.data(), contents_.data() + position_, count);
     position_ += count;
     return DosError::none;
   }
-  DosError write(DosHandle, std::span<const std::uint8_t>, std::size_t& count) override {
+  DosResult write(DosHandle, std::span<const std::uint8_t>, std::size_t& count) override {
     count = 0;
     return DosError::access_denied;
   }
-  DosError get_time(DosHandle, DosFileTime& time) override {
+  DosResult get_time(DosHandle, DosFileTime& time) override {
     time = {};
     return DosError::none;
   }
-  DosError get_size(DosHandle, std::uint64_t& size) override {
+  DosResult get_size(DosHandle, std::uint64_t& size) override {
     size = contents_.size();
     return DosError::none;
   }
-  DosError set_time(DosHandle, const DosFileTime&) override { return DosError::none; }
-  DosError close(DosHandle) override { return DosError::none; }
+  DosResult set_time(DosHandle, const DosFileTime&) override { return DosError::none; }
+  DosResult close(DosHandle) override { return DosError::none; }
   void discard(DosHandle) override {}
+  DosResult copy_range(DosHandle, DosHandle, std::uint64_t, std::uint64_t& count) override {
+    count = 0;
+    return DosError::invalid_function;
+  }
+  std::string host_path(std::string_view) const override { return {}; }
 
  private:
   std::string contents_;

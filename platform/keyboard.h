@@ -4,6 +4,9 @@
 #include <cstdint>
 #include <optional>
 #include <stdexcept>
+#include <string_view>
+
+#include "platform/question.h"
 
 // A key press: code is the character (1-255) of a character key, or 0 for an
 // extended key, which scan then names (59 F1, 72 Up, ...). Code 0 with scan 0
@@ -32,4 +35,13 @@ class Keyboard {
   virtual Key wait() = 0;
   // Drops every key waiting.
   virtual void flush() = 0;
+
+  // The dialogue waits next for the answer to q. Told before the wait (a
+  // line's whole entry, or the one key); a keyboard that types answers by
+  // name answers it, any other ignores it.
+  virtual void asking(Question /*q*/) {}
+  // The dialogue took this answer to q, in its own terms: "Y" or "N", a
+  // drive letter, a directory, a colour number or "" for one kept, "Q" or
+  // "" for a retry. An answer refused is never told: the question is asked again.
+  virtual void answer_taken(Question /*q*/, std::string_view /*answer*/) {}
 };

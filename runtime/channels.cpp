@@ -124,6 +124,15 @@ void write_buffer(ChannelTable& table, FileChannel& ch) {
   }
 }
 
+// Frees the channel and drops its file unwritten: a file being written
+// keeps its old contents.
+void drop_file(ChannelTable& table, FileChannel& ch) {
+  const DosHandle handle = ch.handle;
+  ch = FileChannel{};
+  table.disk.discard(handle);
+}
+
+
 // The open once the name is complete.
 void open_named_file(ChannelTable& table, const Text& full_name, int channel, ChannelMode mode) {
   if (!valid_number(channel)) raise_error(kBadFileNameOrNumber);
@@ -150,26 +159,33 @@ void open_named_file(ChannelTable& table, const Text& full_name, int channel, Ch
   ch.handle = handle;
 }
 
-// The close of a channel already freed: what its buffer holds, then the file's name.
-void close_channel(ChannelTable& table, FileChannel closing) {
-  if (closing.mode == ChannelMode::input) {
-    table.disk.close(closing.handle);
+// The close of an open channel: what its buffer holds, then the file's name.
+void close_open_channel(ChannelTable& table, FileChannel& ch) {
+  if (ch.mode == ChannelMode::input) {
+    const DosHandle handle = ch.handle;
+    ch = FileChannel{};
+    table.disk.close(handle);
     return;
   }
-  if (!closing.write_failed && closing.count > 0) {
+  // An ending signal at the last write leaves the channel open, to be
+  // dropped with the rest by the program's end (discard_all_files).
+  if (!ch.write_failed && ch.count > 0) {
     try {
-      write_buffer(table, closing);
-    } catch (...) {
-      // A failed write, or the program stopping: either way the file is incomplete.
-      table.disk.discard(closing.handle);
+      write_buffer(table, ch);
+    } catch (const RunTimeError&) {
+      drop_file(table, ch);  // the file is incomplete: the target keeps its old contents
       throw;
     }
   }
-  if (closing.write_failed) {
-    table.disk.discard(closing.handle);
+  if (ch.write_failed) {
+    drop_file(table, ch);
     return;
   }
-  const DosError e = table.disk.close(closing.handle);
+  // The channel is free whatever the close says, so that no failure can
+  // leave it half open for the program's end to trip over again.
+  const DosHandle handle = ch.handle;
+  ch = FileChannel{};
+  const DosError e = table.disk.close(handle);
   if (e != DosError::none) {
     // The close is where the file takes its name; the host may refuse that
     // (a file another user owns in a shared folder) or find the folder gone.
@@ -191,11 +207,9 @@ void close_file(ChannelTable& table, int channel) {
   if (!valid_number(channel)) return;
   FileChannel& ch = table.channels[static_cast<std::size_t>(channel)];
   if (!ch.open) return;
-  // The channel is free whatever happens below, so that no failure can leave
-  // it half open for the program's end to trip over again.
-  FileChannel closing = ch;
-  ch = FileChannel{};
-  with_place("writing", closing.full_name, [&] { close_channel(table, closing); });
+  // A copy: the channel is freed on the way.
+  const Text name = ch.full_name;
+  with_place("writing", name, [&] { close_open_channel(table, ch); });
 }
 
 void close_all_files(ChannelTable& table) {
@@ -211,10 +225,7 @@ void close_all_files(ChannelTable& table) {
 
 void discard_all_files(ChannelTable& table) {
   for (FileChannel& ch : table.channels) {
-    if (!ch.open) continue;
-    const DosHandle handle = ch.handle;
-    ch = FileChannel{};
-    table.disk.discard(handle);
+    if (ch.open) drop_file(table, ch);
   }
 }
 

@@ -9,47 +9,52 @@ void LiveDisk::before_call(bool may_stop) {
   if (may_stop) stop_if_ending_signal();
 }
 
-DosError LiveDisk::open_read(std::string_view full_name, DosHandle& handle) {
+DosResult LiveDisk::open_read(std::string_view full_name, DosHandle& handle) {
   before_call(true);
-  return disk_.open_read(full_name, handle);
+  return inner_.open_read(full_name, handle);
 }
 
-DosError LiveDisk::create(std::string_view full_name, DosHandle& handle) {
+DosResult LiveDisk::create(std::string_view full_name, DosHandle& handle) {
   before_call(true);
-  return disk_.create(full_name, handle);
+  return inner_.create(full_name, handle);
 }
 
-DosError LiveDisk::read(DosHandle handle, std::span<std::uint8_t> buffer, std::size_t& count) {
+DosResult LiveDisk::read(DosHandle handle, std::span<std::uint8_t> buffer, std::size_t& count) {
   before_call(true);
-  return disk_.read(handle, buffer, count);
+  return inner_.read(handle, buffer, count);
 }
 
-DosError LiveDisk::write(DosHandle handle, std::span<const std::uint8_t> bytes, std::size_t& count) {
+DosResult LiveDisk::write(DosHandle handle, std::span<const std::uint8_t> bytes, std::size_t& count) {
   before_call(true);
-  return disk_.write(handle, bytes, count);
+  return inner_.write(handle, bytes, count);
 }
 
-DosError LiveDisk::get_time(DosHandle handle, DosFileTime& time) {
+DosResult LiveDisk::get_time(DosHandle handle, DosFileTime& time) {
   before_call(true);
-  return disk_.get_time(handle, time);
+  return inner_.get_time(handle, time);
 }
 
-DosError LiveDisk::get_size(DosHandle handle, std::uint64_t& size) {
+DosResult LiveDisk::get_size(DosHandle handle, std::uint64_t& size) {
   before_call(true);
-  return disk_.get_size(handle, size);
+  return inner_.get_size(handle, size);
 }
 
-DosError LiveDisk::set_time(DosHandle handle, const DosFileTime& time) {
+DosResult LiveDisk::set_time(DosHandle handle, const DosFileTime& time) {
   before_call(true);
-  return disk_.set_time(handle, time);
+  return inner_.set_time(handle, time);
 }
 
-DosError LiveDisk::close(DosHandle handle) {
+DosResult LiveDisk::close(DosHandle handle) {
   before_call(false);
-  return disk_.close(handle);
+  return inner_.close(handle);
 }
 
 void LiveDisk::discard(DosHandle handle) {
   before_call(false);
-  disk_.discard(handle);
+  inner_.discard(handle);
+}
+
+DosResult LiveDisk::copy_range(DosHandle source, DosHandle dest, std::uint64_t max, std::uint64_t& count) {
+  before_call(true);
+  return inner_.copy_range(source, dest, max, count);
 }

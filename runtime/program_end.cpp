@@ -35,6 +35,7 @@ int finish_stop(Runtime& rt, int status) {
   present(console);
   rt.clock.pause_ms(kStopPauseMs);
   console.keyboard.flush();
+  tell_question(console, Question::any_key);
   // The stop's status is settled before its key: a response file that has
   // no key left for it still ends with that status.
   try {

@@ -8,7 +8,9 @@ packages=(cmake ninja-build g++ pkg-config libncurses-dev libgtest-dev libgmock-
           # the key decoder's table test reads these terminals' entries; a hang-up test traces writes
           ncurses-term strace
           # the Debian package: cpack's dependency list, its check, the completion's test
-          dpkg-dev file lintian bash-completion)
+          dpkg-dev file lintian bash-completion
+          # the copy's tests and benchmark on copy-on-write file systems (loop images, as root)
+          btrfs-progs xfsprogs)
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")

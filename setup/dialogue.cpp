@@ -6,22 +6,25 @@
 
 #include "runtime/line_editor.h"
 
-void wait_for_key(Runtime& rt, Text& field) {
-  field.clear();
-  // read_key never waits. When nothing is queued, block for the next key and
-  // turn it into the text read_key would give, so that the keys read_key
-  // ignores (Page Up and the like) do not end the wait either.
-  while (field.empty()) {
-    field = read_key(rt.console);
-    if (field.empty()) field = key_text(wait_key(rt.console));
-  }
+void wait_for_key(Runtime& rt, Text& field, Question question) {
+  tell_question(rt.console, question);
+  // One key at a time, as read_key would give it: the keys read_key ignores
+  // (Page Up and the like) do not end the wait.
+  do {
+    field = key_text(take_key(rt.console));
+  } while (field.empty());
   rt.log.record("answer", {LogField{"key", field, LogText::key}});
 }
 
-Text enter_answer(Runtime& rt, std::string_view prompt) {
+Text enter_answer(Runtime& rt, Question question, std::string_view prompt) {
+  tell_question(rt.console, question);
   Text answer = enter_line(rt.console, prompt);
   rt.log.record("answer", {LogField{"text", answer, LogText::cp437}});
   return answer;
+}
+
+void answer_taken(Runtime& rt, Question question, const Text& answer) {
+  tell_answer_taken(rt.console, question, answer);
 }
 
 void upcase_answer(Text& field) {

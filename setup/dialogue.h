@@ -8,11 +8,15 @@
 // Prompts and one-line messages stand on this row (message_row).
 constexpr int kMessageRow = 12;
 
-// Empties field, then reads keys until one is not ignored; no echo. The key
-// is told to the install log as the answer taken.
-void wait_for_key(Runtime& rt, Text& field);
-// enter_line with the prompt; the typed line is told to the install log.
-Text enter_answer(Runtime& rt, std::string_view prompt);
+// Empties field, then reads keys until one is not ignored; no echo. The
+// keyboard is told the question first (any_key: a wait that any key ends);
+// the key is told to the install log as the answer taken.
+void wait_for_key(Runtime& rt, Text& field, Question question = Question::any_key);
+// enter_line with the prompt, the keyboard told the question first; the
+// typed line is told to the install log.
+Text enter_answer(Runtime& rt, Question question, std::string_view prompt);
+// Tells the keyboard the answer the stage took to question (Keyboard::answer_taken).
+void answer_taken(Runtime& rt, Question question, const Text& answer);
 // A first code above 90 makes the field that code - 32, alone; else unchanged.
 void upcase_answer(Text& field);
 // blank_line at row 12, column 6, with a line end: columns 6-73 blank.

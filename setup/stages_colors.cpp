@@ -2,6 +2,7 @@
 // panel and the sample lines in view, and the confirmation.
 
 #include <cmath>
+#include <string>
 #include <string_view>
 
 #include "runtime/line_editor.h"
@@ -28,6 +29,7 @@ namespace {
 
 // What one colour prompt asks and where its answer goes.
 struct ColorPrompt {
+  Question question;                // the question it answers
   std::string_view label;           // 33 characters: columns 20-52
   std::int16_t ConfigRecord::*field;  // the colour it sets
   std::int16_t upper_limit;         // highest value taken; the lowest is 0
@@ -35,13 +37,13 @@ struct ColorPrompt {
   Stage next;                       // after an entry taken
 };
 
-constexpr ColorPrompt kForeground{"Select foreground color (0-15)...", &ConfigRecord::fg_color, 15,
-                                  Stage::ask_foreground_color, Stage::ask_background_color};
-constexpr ColorPrompt kBackground{"Select background color (0-7)... ", &ConfigRecord::bg_color, 7,
-                                  Stage::ask_background_color, Stage::ask_border_color};
-constexpr ColorPrompt kBorder{"Select border color (0 - 7)..... ", &ConfigRecord::border_color, 7,
+constexpr ColorPrompt kForeground{Question::foreground, "Select foreground color (0-15)...", &ConfigRecord::fg_color,
+                                  15, Stage::ask_foreground_color, Stage::ask_background_color};
+constexpr ColorPrompt kBackground{Question::background, "Select background color (0-7)... ", &ConfigRecord::bg_color,
+                                  7, Stage::ask_background_color, Stage::ask_border_color};
+constexpr ColorPrompt kBorder{Question::border, "Select border color (0 - 7)..... ", &ConfigRecord::border_color, 7,
                               Stage::ask_border_color, Stage::ask_accent_color};
-constexpr ColorPrompt kAccent{"Select accent color (0 - 15).... ", &ConfigRecord::accent_color, 15,
+constexpr ColorPrompt kAccent{Question::accent, "Select accent color (0 - 15).... ", &ConfigRecord::accent_color, 15,
                               Stage::ask_accent_color, Stage::confirm_colors};
 
 constexpr int kLabelColumn = 20;
@@ -61,7 +63,7 @@ bool run_color_prompt(SetupState& s, Runtime& rt, const ColorPrompt& prompt) {
   // The sign position lands in column 53, the digits from column 54.
   print_integer(rt.console, field, LineEnd::yes);
   set_cursor(rt.console, kMessageRow, kEntryColumn);
-  s.color_entry = enter_answer(rt, "");
+  s.color_entry = enter_answer(rt, prompt.question, "");
   const std::optional<std::int16_t> value = parse_color_entry(s.color_entry);
   if (value) s.entry_value = *value;
   set_cursor(rt.console, kMessageRow, kEntryColumn);
@@ -69,6 +71,7 @@ bool run_color_prompt(SetupState& s, Runtime& rt, const ColorPrompt& prompt) {
     // 0, or a text without a number, keeps the field. Printed from column 54,
     // the value's digits now start in column 55.
     print_integer(rt.console, field, LineEnd::yes);
+    answer_taken(rt, prompt.question, Text());
     return true;
   }
   // Only columns 54-57 are blanked; the tail of a longer entry stays.
@@ -78,6 +81,7 @@ bool run_color_prompt(SetupState& s, Runtime& rt, const ColorPrompt& prompt) {
     return false;
   }
   field = *value;
+  answer_taken(rt, prompt.question, Text(std::to_string(*value)));
   return true;
 }
 
@@ -162,8 +166,11 @@ Stage confirm_colors(SetupState& s, Runtime& rt) {
   set_colors(rt.console, s.record.fg_color + 16, std::nullopt, std::nullopt);
   print_text(rt.console, "\xDB", LineEnd::yes);
   set_colors(rt.console, s.record.fg_color, std::nullopt, std::nullopt);
-  wait_for_key(rt, s.pressed_key);
+  wait_for_key(rt, s.pressed_key, Question::colors_ok);
   upcase_answer(s.pressed_key);
+  if (s.pressed_key == "Y" || s.pressed_key == "N") {
+    answer_taken(rt, Question::colors_ok, s.pressed_key);
+  }
   if (s.pressed_key == "Y") return Stage::transfer_and_complete;
   if (s.pressed_key == "N") {
     // The foreground prompt draws the panel over this fresh frame.

@@ -7,8 +7,11 @@
 // Asks for the monitor type until the answer is Y or N; sets display_type.
 Stage ask_display_type(SetupState& s, Runtime& rt) {
   set_cursor(rt.console, kMessageRow, 21);
-  s.record.monitor_answer = enter_answer(rt, "Do you have a color monitor (Y/N)...?");
+  s.record.monitor_answer = enter_answer(rt, Question::color_monitor, "Do you have a color monitor (Y/N)...?");
   upcase_answer(s.record.monitor_answer);
+  if (s.record.monitor_answer == "Y" || s.record.monitor_answer == "N") {
+    answer_taken(rt, Question::color_monitor, s.record.monitor_answer);
+  }
   if (s.record.monitor_answer == "Y") {
     s.display_type = 1;
     return Stage::prepare_startup_screen;

@@ -31,15 +31,17 @@ Stage ask_existing_drive(SetupState& s, Runtime& rt) {
   set_cursor(rt.console, 12, 9);
   print_text(rt.console, "Which drive is the existing copy of zandorimatic on (B,C,D)...?",
              LineEnd::yes);
-  wait_for_key(rt, s.install_path);
+  wait_for_key(rt, s.install_path, Question::existing_drive);
   upcase_answer(s.install_path);
   clear_message_line(s, rt);
   // Whole strings are compared: an extended key (NUL, scan code) never matches.
   if (s.install_path == "C" || s.install_path == "D") {
+    answer_taken(rt, Question::existing_drive, s.install_path);
     s.install_path += ":\\";
     return Stage::ask_existing_directory;
   }
   if (s.install_path == "B") {
+    answer_taken(rt, Question::existing_drive, s.install_path);
     // A diskette drive: the installed files are looked for in its root only.
     s.install_path += ":\\";
     s.target_path = s.install_path;
@@ -63,7 +65,8 @@ Stage ask_existing_directory(SetupState& s, Runtime& rt) {
   // Drops one key typed ahead, such as the Enter after the drive letter.
   (void)read_key(rt.console);
   set_cursor(rt.console, 12, 58);
-  s.directory_entry = enter_answer(rt, "");
+  s.directory_entry = enter_answer(rt, Question::existing_directory, "");
+  answer_taken(rt, Question::existing_directory, s.directory_entry);
   clear_message_line(s, rt);
   set_cursor(rt.console, 13, 6);
   print_text(rt.console, s.blank_line, LineEnd::yes);
@@ -104,8 +107,9 @@ Stage show_open_error_screen(SetupState& s, Runtime& rt) {
   print_text(rt.console, " file on drive specified", LineEnd::yes);
   set_cursor(rt.console, 14, 10);
   print_text(rt.console, "         Press return to try again or Q to quit", LineEnd::yes);
-  wait_for_key(rt, s.data.header);
+  wait_for_key(rt, s.data.header, Question::open_error);
   s.data.header = to_upper(s.data.header);
+  answer_taken(rt, Question::open_error, s.data.header == "Q" ? Text("Q") : Text());
   // Q ends with this screen left standing.
   if (s.data.header == "Q") return Stage::end_program;
   clear_screen(rt.console);

@@ -8,9 +8,12 @@
 Stage ask_existing_copy(SetupState& s, Runtime& rt) {
   set_cursor(rt.console, kMessageRow, 11);
   s.existing_answer =
-      enter_answer(rt, "Do you have and existing copy of the zandorimatic (Y/N)...?");
+      enter_answer(rt, Question::existing_copy, "Do you have and existing copy of the zandorimatic (Y/N)...?");
   upcase_answer(s.existing_answer);
   clear_message_line(s, rt);
+  if (s.existing_answer == "N" || s.existing_answer == "Y") {
+    answer_taken(rt, Question::existing_copy, s.existing_answer);
+  }
   if (s.existing_answer == "N") return Stage::ask_new_drive;
   if (s.existing_answer == "Y") return Stage::ask_existing_drive;
   beep(rt.console);

@@ -8,15 +8,17 @@
 Stage ask_new_drive(SetupState& s, Runtime& rt) {
   set_cursor(rt.console, kMessageRow, 11);
   print_text(rt.console, "Which drive is the new zandorimatic to be on (A,B,C,D)...?", LineEnd::yes);
-  wait_for_key(rt, s.install_path);
+  wait_for_key(rt, s.install_path, Question::new_drive);
   upcase_answer(s.install_path);
   // Whole strings are compared: an extended key (NUL, scan code) never matches.
   if (s.install_path == "C" || s.install_path == "D") {
+    answer_taken(rt, Question::new_drive, s.install_path);
     s.target_drive = s.install_path;
     s.install_path += ":\\";
     return Stage::ask_new_directory;
   }
   if (s.install_path == "A" || s.install_path == "B") {
+    answer_taken(rt, Question::new_drive, s.install_path);
     // Diskette drives get their root directory; no directory is asked.
     s.target_drive = s.install_path;
     s.install_path += ":\\";
@@ -43,7 +45,8 @@ Stage ask_new_directory(SetupState& s, Runtime& rt) {
   // so that it does not end the directory entry at once.
   (void)read_key(rt.console);
   set_cursor(rt.console, kMessageRow, 58);
-  s.directory_entry = enter_answer(rt, "");
+  s.directory_entry = enter_answer(rt, Question::new_directory, "");
+  answer_taken(rt, Question::new_directory, s.directory_entry);
   // Only columns 6-73 are blanked: a long entry's tail beyond stays visible.
   clear_message_line(s, rt);
   set_cursor(rt.console, kMessageRow + 1, 6);

@@ -3,7 +3,9 @@
 
 #include "host/drives/host_disk.h"
 
+#include <dirent.h>
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -11,9 +13,11 @@
 #include <cerrno>
 #include <cstring>
 #include <optional>
+#include <string_view>
 #include <utility>
 
 #include "host/drives/host_errors.h"
+#include "host/signals/ending_signals.h"
 
 namespace {
 
@@ -78,6 +82,49 @@ std::optional<FileOwner> owner_of(int fd) {
   return FileOwner{st.st_uid, st.st_gid};
 }
 
+// The pid of a temporary name "<stem>-<n>" where stem is ".NAME.~vz<pid>"
+// for the target leaf; 0 when name is none of the target's.
+pid_t temporary_owner(std::string_view name, std::string_view leaf) {
+  const std::string start = "." + std::string(leaf) + ".~vz";
+  if (!name.starts_with(start)) return 0;
+  name.remove_prefix(start.size());
+  const std::size_t dash = name.find('-');
+  if (dash == 0 || dash == std::string_view::npos || dash + 1 == name.size()) return 0;
+  if (name.find_first_not_of("0123456789-") != std::string_view::npos || name.find('-', dash + 1) != std::string_view::npos) {
+    return 0;
+  }
+  long pid = 0;
+  for (const char c : name.substr(0, dash)) {
+    pid = pid * 10 + (c - '0');
+    if (pid > 1'000'000'000L) return 0;
+  }
+  return static_cast<pid_t>(pid);
+}
+
+// Removes the temporary files that runs killed outright (SIGKILL, a power
+// cut) left beside the target leaf of folder_fd: those of processes that no
+// longer exist. A living process's file is its own business.
+void remove_stale_temporaries(int folder_fd, const std::string& leaf) {
+  const int listing = ::openat(folder_fd, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (listing < 0) return;
+  DIR* dir = ::fdopendir(listing);
+  if (dir == nullptr) {
+    ::close(listing);
+    return;
+  }
+  std::vector<std::string> stale;
+  while (const dirent* entry = ::readdir(dir)) {
+    const pid_t pid = temporary_owner(entry->d_name, leaf);
+    if (pid > 0 && pid != ::getpid() && ::kill(pid, 0) != 0 && errno == ESRCH) stale.emplace_back(entry->d_name);
+  }
+  ::closedir(dir);
+  for (const std::string& name : stale) ::unlinkat(folder_fd, name.c_str(), 0);
+}
+
+DosResult failed(std::string_view call, const std::string& path, int host_errno) {
+  return host_failure(call, path, host_errno);
+}
+
 char upper_letter(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
 
 }  // namespace
@@ -104,12 +151,6 @@ std::string HostDisk::host_path(std::string_view full_name) const {
   return r.path();
 }
 
-const std::string& HostDisk::failure_reason() const { return failure_reason_; }
-
-DosError HostDisk::failed(std::string_view call, const std::string& path, int host_errno) {
-  failure_reason_ = std::string(call) + " " + path + ": " + std::strerror(host_errno);
-  return dos_error_of(host_errno);
-}
 
 DosHandle HostDisk::add_handle(OpenFile file) {
   const DosHandle handle = next_handle_++;
@@ -117,8 +158,7 @@ DosHandle HostDisk::add_handle(OpenFile file) {
   return handle;
 }
 
-DosError HostDisk::open_read(std::string_view full_name, DosHandle& handle) {
-  failure_reason_.clear();
+DosResult HostDisk::open_read(std::string_view full_name, DosHandle& handle) {
   HostName r;
   if (const DosError e = resolve_host_name(drives_, full_name, r); e != DosError::none) return e;
   if (race_hook_) race_hook_();
@@ -131,7 +171,8 @@ DosError HostDisk::open_read(std::string_view full_name, DosHandle& handle) {
   HostFd fd;
   int host_error = 0;
   if (const DosError e = open_host_entry(r, O_RDONLY | O_NONBLOCK | O_NOCTTY, fd, host_error); e != DosError::none) {
-    return host_error != 0 ? failed("open", path, host_error) : e;
+    if (host_error != 0) return failed("open", path, host_error);
+    return e;
   }
   struct stat st {};
   if (::fstat(fd.get(), &st) != 0) return failed("stat", path, errno);
@@ -146,8 +187,7 @@ DosError HostDisk::open_read(std::string_view full_name, DosHandle& handle) {
   return DosError::none;
 }
 
-DosError HostDisk::create(std::string_view full_name, DosHandle& handle) {
-  failure_reason_.clear();
+DosResult HostDisk::create(std::string_view full_name, DosHandle& handle) {
   HostName r;
   if (const DosError e = resolve_host_name(drives_, full_name, r); e != DosError::none) return e;
   if (race_hook_) race_hook_();
@@ -201,9 +241,10 @@ DosError HostDisk::create(std::string_view full_name, DosHandle& handle) {
   file.directory = r.directory;
   // The temporary name holds two dots, so no DOS name can ever reach it.
   file.temp_stem = "." + r.leaf + ".~vz" + std::to_string(::getpid());
+  remove_stale_temporaries(file.folder.get(), r.leaf);
   file.fd = unnamed_files_ ? open_unnamed(file.folder.get(), mode) : -1;
   if (file.fd < 0) {
-    if (const DosError e = open_named_temp(file, mode); e != DosError::none) return e;
+    if (DosResult e = open_named_temp(file, mode); !e.ok()) return e;
   }
   if (owner && ::fchown(file.fd, owner->uid, owner->gid) != 0) {
     // Refused (a user who may not give a file away): the file stays the
@@ -216,7 +257,7 @@ DosError HostDisk::create(std::string_view full_name, DosHandle& handle) {
   return DosError::none;
 }
 
-DosError HostDisk::open_named_temp(OpenFile& file, unsigned mode) {
+DosResult HostDisk::open_named_temp(OpenFile& file, unsigned mode) {
   for (int attempt = 0; attempt < 1000; ++attempt) {
     const std::string temp = file.temp_stem + "-" + std::to_string(temp_counter_++);
     const int fd = ::openat(file.folder.get(), temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOCTTY,
@@ -227,12 +268,13 @@ DosError HostDisk::open_named_temp(OpenFile& file, unsigned mode) {
     }
     file.fd = fd;
     file.temp_name = temp;
+    file.removal_slot = remember_file_to_remove(file.folder.get(), temp.c_str());
     return DosError::none;
   }
   return DosError::access_denied;
 }
 
-DosError HostDisk::name_unnamed(OpenFile& file) {
+DosResult HostDisk::name_unnamed(OpenFile& file) {
   const std::string self = proc_fd_path(file.fd);
   for (int attempt = 0; attempt < 1000; ++attempt) {
     const std::string temp = file.temp_stem + "-" + std::to_string(temp_counter_++);
@@ -241,6 +283,7 @@ DosError HostDisk::name_unnamed(OpenFile& file) {
         (errno != EEXIST &&
          ::linkat(AT_FDCWD, self.c_str(), file.folder.get(), temp.c_str(), AT_SYMLINK_FOLLOW) == 0)) {
       file.temp_name = temp;
+      file.removal_slot = remember_file_to_remove(file.folder.get(), temp.c_str());
       return DosError::none;
     }
     if (errno != EEXIST) return failed("name the file beside", file.target_path, errno);
@@ -248,8 +291,7 @@ DosError HostDisk::name_unnamed(OpenFile& file) {
   return DosError::access_denied;
 }
 
-DosError HostDisk::read(DosHandle handle, std::span<std::uint8_t> buffer, std::size_t& count) {
-  failure_reason_.clear();
+DosResult HostDisk::read(DosHandle handle, std::span<std::uint8_t> buffer, std::size_t& count) {
   count = 0;
   const auto it = open_files_.find(handle);
   if (it == open_files_.end()) return DosError::invalid_handle;
@@ -278,7 +320,7 @@ DosError HostDisk::read(DosHandle handle, std::span<std::uint8_t> buffer, std::s
   return DosError::none;
 }
 
-DosError HostDisk::flush_batch(OpenFile& file) {
+DosResult HostDisk::flush_batch(OpenFile& file) {
   const int error = write_all(file.fd, file.batch.data(), file.batch_count);
   if (error == 0 && file.batch_count > 0) {
     // Start writing these bytes to the device now, without waiting, so that
@@ -289,12 +331,12 @@ DosError HostDisk::flush_batch(OpenFile& file) {
     file.written += file.batch_count;
   }
   file.batch_count = 0;
-  return error == 0 ? DosError::none : failed("write", file.target_path, error);
+  if (error != 0) return failed("write", file.target_path, error);
+  return DosError::none;
 }
 
-DosError HostDisk::write(DosHandle handle, std::span<const std::uint8_t> bytes,
+DosResult HostDisk::write(DosHandle handle, std::span<const std::uint8_t> bytes,
                          std::size_t& count) {
-  failure_reason_.clear();
   count = 0;
   const auto it = open_files_.find(handle);
   if (it == open_files_.end()) return DosError::invalid_handle;
@@ -310,15 +352,14 @@ DosError HostDisk::write(DosHandle handle, std::span<const std::uint8_t> bytes,
     // A failure of bytes batched by earlier calls shows here; the file is
     // then dropped at close or discard, so no caller ever keeps half of it.
     if (file.batch_count == kBatchSize) {
-      if (const DosError e = flush_batch(file); e != DosError::none) return e;
+      if (DosResult e = flush_batch(file); !e.ok()) return e;
     }
   }
   count = done;
   return DosError::none;
 }
 
-DosError HostDisk::get_time(DosHandle handle, DosFileTime& time) {
-  failure_reason_.clear();
+DosResult HostDisk::get_time(DosHandle handle, DosFileTime& time) {
   const auto it = open_files_.find(handle);
   if (it == open_files_.end()) return DosError::invalid_handle;
   struct stat st {};
@@ -328,7 +369,7 @@ DosError HostDisk::get_time(DosHandle handle, DosFileTime& time) {
   return DosError::none;
 }
 
-DosError HostDisk::get_size(DosHandle handle, std::uint64_t& size) {
+DosResult HostDisk::get_size(DosHandle handle, std::uint64_t& size) {
   size = 0;
   const auto it = open_files_.find(handle);
   if (it == open_files_.end()) return DosError::invalid_handle;
@@ -338,8 +379,7 @@ DosError HostDisk::get_size(DosHandle handle, std::uint64_t& size) {
   return DosError::none;
 }
 
-DosError HostDisk::set_time(DosHandle handle, const DosFileTime& time) {
-  failure_reason_.clear();
+DosResult HostDisk::set_time(DosHandle handle, const DosFileTime& time) {
   const auto it = open_files_.find(handle);
   if (it == open_files_.end()) return DosError::invalid_handle;
   if (time.nanoseconds < 0 || time.nanoseconds > 999'999'999) return DosError::access_denied;
@@ -348,14 +388,13 @@ DosError HostDisk::set_time(DosHandle handle, const DosFileTime& time) {
   return DosError::none;
 }
 
-DosError HostDisk::close(DosHandle handle) {
-  failure_reason_.clear();
+DosResult HostDisk::close(DosHandle handle) {
   const auto it = open_files_.find(handle);
   if (it == open_files_.end()) return DosError::invalid_handle;
   OpenFile file = std::move(it->second);
   open_files_.erase(it);
 
-  auto apply_time = [&]() -> DosError {
+  auto apply_time = [&]() -> DosResult {
     if (!file.has_pending_time) return DosError::none;
     const timespec times[2] = {
         {0, UTIME_OMIT},  // the access time is not the file's business
@@ -365,11 +404,11 @@ DosError HostDisk::close(DosHandle handle) {
   };
 
   if (!file.created) {
-    const DosError e = apply_time();
+    DosResult e = apply_time();
     ::close(file.fd);
     return e;
   }
-  DosError e = flush_batch(file);
+  DosResult e = flush_batch(file);
   if (e == DosError::none) e = apply_time();
   // The bytes and the time reach the disk before the name does.
   if (e == DosError::none && ::fsync(file.fd) != 0) e = failed("fsync", file.target_path, errno);
@@ -380,15 +419,15 @@ DosError HostDisk::close(DosHandle handle) {
       ::renameat(file.folder.get(), file.temp_name.c_str(), file.folder.get(), file.leaf.c_str()) != 0) {
     e = failed("rename", file.target_path, errno);
   }
-  if (e != DosError::none) {
-    if (!file.temp_name.empty()) ::unlinkat(file.folder.get(), file.temp_name.c_str(), 0);
-    return e;
-  }
+  if (e != DosError::none && !file.temp_name.empty()) ::unlinkat(file.folder.get(), file.temp_name.c_str(), 0);
+  forget_file_to_remove(file.removal_slot);
+  if (e != DosError::none) return e;
   // The new name is only durable once its directory is. The new contents
   // stand already; a failure here is still reported, since the file might
   // not survive a crash and a copy that is not surely on the disk is none.
   const int error = sync_directory(file.folder.get());
-  return error == 0 ? DosError::none : failed("fsync", file.directory, error);
+  if (error != 0) return failed("fsync", file.directory, error);
+  return DosError::none;
 }
 
 void HostDisk::discard(DosHandle handle) {
@@ -398,5 +437,6 @@ void HostDisk::discard(DosHandle handle) {
   if (it->second.created && !it->second.temp_name.empty()) {
     ::unlinkat(it->second.folder.get(), it->second.temp_name.c_str(), 0);
   }
+  forget_file_to_remove(it->second.removal_slot);
   open_files_.erase(it);
 }

@@ -27,24 +27,25 @@ class HostDisk final : public DosDisk {
 
   char current_drive() const override;
   std::optional<std::string> current_directory(char drive) const override;
-  DosError open_read(std::string_view full_name, DosHandle& handle) override;
-  DosError create(std::string_view full_name, DosHandle& handle) override;
-  DosError read(DosHandle handle, std::span<std::uint8_t> buffer, std::size_t& count) override;
-  DosError write(DosHandle handle, std::span<const std::uint8_t> bytes,
-                 std::size_t& count) override;
-  DosError get_time(DosHandle handle, DosFileTime& time) override;
-  DosError get_size(DosHandle handle, std::uint64_t& size) override;
-  DosError set_time(DosHandle handle, const DosFileTime& time) override;
-  DosError close(DosHandle handle) override;
+  DosResult open_read(std::string_view full_name, DosHandle& handle) override;
+  DosResult create(std::string_view full_name, DosHandle& handle) override;
+  DosResult read(DosHandle handle, std::span<std::uint8_t> buffer, std::size_t& count) override;
+  DosResult write(DosHandle handle, std::span<const std::uint8_t> bytes,
+                  std::size_t& count) override;
+  DosResult get_time(DosHandle handle, DosFileTime& time) override;
+  DosResult get_size(DosHandle handle, std::uint64_t& size) override;
+  DosResult set_time(DosHandle handle, const DosFileTime& time) override;
+  DosResult close(DosHandle handle) override;
   void discard(DosHandle handle) override;
-
-  // The host path a complete DOS name stands for now (tests, diagnostics);
-  // empty when it cannot be resolved.
-  std::string host_path(std::string_view full_name) const;
-  // Why the last call failed in the host's words, for a log beside the DOS
-  // error ("rename /c/VORLA.EXE: No space left on device"); empty after a
-  // success and when the call failed on a DOS rule, not on a host call.
-  const std::string& failure_reason() const;
+  // copy_file_range between the two host files (host_disk_copy.cpp): a
+  // clone or an in-kernel copy; "not done here" (invalid_function) where the
+  // kernel refuses (another file system, no support) or the source is no
+  // regular file. Each piece is started towards the device at once.
+  DosResult copy_range(DosHandle source, DosHandle dest, std::uint64_t max,
+                       std::uint64_t& count) override;
+  // The host path a complete DOS name stands for now; empty when it cannot
+  // be resolved.
+  std::string host_path(std::string_view full_name) const override;
   // Collects output in named temporary files beside their targets even
   // where the host can make unnamed ones, as on a host that cannot (an old
   // kernel, a file system without them, no /proc): for the tests of that road.
@@ -70,6 +71,7 @@ class HostDisk final : public DosDisk {
     std::string temp_stem;             // created: temporary names start so
     std::string temp_name;             // created: the named temporary file in folder; empty
                                        // while the bytes collect in an unnamed one
+    int removal_slot = -1;             // temp_name as a second signal removes it
     std::vector<std::uint8_t> batch;   // read-ahead or not-yet-written bytes
     std::size_t batch_count = 0;       // bytes of batch in use
     std::size_t batch_position = 0;    // reads: next byte of batch to deliver
@@ -78,13 +80,11 @@ class HostDisk final : public DosDisk {
     bool has_pending_time = false;     // set_time was called
     DosFileTime pending_time;          // applied at close
   };
-  // Keeps the reason of a host call that failed; its DOS error.
-  DosError failed(std::string_view call, const std::string& path, int host_errno);
-  DosError flush_batch(OpenFile& file);
+  DosResult flush_batch(OpenFile& file);
   // A fresh temporary name beside the target for file, opened with mode.
-  DosError open_named_temp(OpenFile& file, unsigned mode);
+  DosResult open_named_temp(OpenFile& file, unsigned mode);
   // Links an unnamed created file under a fresh temporary name.
-  DosError name_unnamed(OpenFile& file);
+  DosResult name_unnamed(OpenFile& file);
   DosHandle add_handle(OpenFile file);
 
   std::vector<HostDrive> drives_;
@@ -92,7 +92,6 @@ class HostDisk final : public DosDisk {
   std::map<DosHandle, OpenFile> open_files_;
   DosHandle next_handle_ = 5;  // 0-4 are the standard devices on DOS
   std::uint32_t temp_counter_ = 0;
-  std::string failure_reason_;  // of the last call, when a host call failed it
   bool unnamed_files_ = true;   // try an unnamed file first
   std::function<void()> race_hook_;
   DriveLocks locks_;

@@ -4,6 +4,8 @@
 
 #include <array>
 #include <cerrno>
+#include <cstring>
+#include <string>
 
 namespace {
 
@@ -47,4 +49,8 @@ DosError dos_error_of(int host_errno) {
     if (row.host == host_errno) return row.dos;
   }
   return DosError::general_failure;
+}
+
+DosResult host_failure(std::string_view call, const std::string& path, int host_errno) {
+  return DosResult(dos_error_of(host_errno), std::string(call) + " " + path + ": " + std::strerror(host_errno));
 }

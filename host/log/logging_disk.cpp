@@ -3,6 +3,7 @@
 #include "host/log/logging_disk.h"
 
 #include <array>
+#include <utility>
 
 namespace {
 
@@ -40,79 +41,96 @@ std::string dos_error_name(DosError e) {
   return "error_" + std::to_string(static_cast<int>(e));
 }
 
-void LoggingDisk::add_error(std::vector<LogField>& fields, DosError e) const {
-  fields.push_back(LogField{"error", dos_error_name(e), LogText::host});
-  if (!reasons_) return;
-  if (std::string reason = reasons_(); !reason.empty()) {
-    fields.push_back(LogField{"reason", std::move(reason), LogText::host});
-  }
+namespace {
+
+// The error of a refused call, and the host's reason where it gave one.
+void add_error(std::vector<LogField>& fields, const DosResult& result) {
+  fields.push_back(LogField{"error", dos_error_name(result.error), LogText::host});
+  if (!result.reason.empty()) fields.push_back(LogField{"reason", result.reason, LogText::host});
 }
 
-DosError LoggingDisk::opened(std::string_view full_name, bool output, DosError e,
-                             DosHandle handle) {
+}  // namespace
+
+DosResult LoggingDisk::opened(std::string_view full_name, bool output, DosResult result,
+                              DosHandle handle) {
   std::vector<LogField> fields{
       LogField{"name", std::string(full_name), LogText::dos_name},
       LogField{"mode", mode_name(output), LogText::host},
   };
-  if (e != DosError::none) {
-    add_error(fields, e);
+  if (!result.ok()) {
+    add_error(fields, result);
   } else {
     files_[handle] = OpenFile{std::string(full_name), output, 0};
   }
   log_.record("open", fields);
-  return e;
+  return result;
 }
 
-void LoggingDisk::refused(std::string_view call, DosHandle handle, DosError e) {
+void LoggingDisk::refused(std::string_view call, DosHandle handle, const DosResult& result) {
   const auto it = files_.find(handle);
   std::vector<LogField> fields{
       LogField{"name", it == files_.end() ? "" : it->second.name, LogText::dos_name}};
-  add_error(fields, e);
+  add_error(fields, result);
   log_.record(call, fields);
 }
 
-DosError LoggingDisk::open_read(std::string_view full_name, DosHandle& handle) {
-  const DosError e = inner_.open_read(full_name, handle);
-  return opened(full_name, false, e, handle);
-}
-
-DosError LoggingDisk::create(std::string_view full_name, DosHandle& handle) {
-  const DosError e = inner_.create(full_name, handle);
-  return opened(full_name, true, e, handle);
-}
-
-DosError LoggingDisk::read(DosHandle handle, std::span<std::uint8_t> buffer, std::size_t& count) {
-  const DosError e = inner_.read(handle, buffer, count);
+void LoggingDisk::count_bytes(DosHandle handle, std::uint64_t count) {
   if (const auto it = files_.find(handle); it != files_.end()) it->second.bytes += count;
-  if (e != DosError::none) refused("read", handle, e);
-  return e;
 }
 
-DosError LoggingDisk::write(DosHandle handle, std::span<const std::uint8_t> bytes,
-                            std::size_t& count) {
-  const DosError e = inner_.write(handle, bytes, count);
-  if (const auto it = files_.find(handle); it != files_.end()) it->second.bytes += count;
+DosResult LoggingDisk::open_read(std::string_view full_name, DosHandle& handle) {
+  DosResult r = inner_.open_read(full_name, handle);
+  return opened(full_name, false, std::move(r), handle);
+}
+
+DosResult LoggingDisk::create(std::string_view full_name, DosHandle& handle) {
+  DosResult r = inner_.create(full_name, handle);
+  return opened(full_name, true, std::move(r), handle);
+}
+
+DosResult LoggingDisk::read(DosHandle handle, std::span<std::uint8_t> buffer, std::size_t& count) {
+  DosResult r = inner_.read(handle, buffer, count);
+  count_bytes(handle, count);
+  if (!r.ok()) refused("read", handle, r);
+  return r;
+}
+
+DosResult LoggingDisk::write(DosHandle handle, std::span<const std::uint8_t> bytes,
+                             std::size_t& count) {
+  DosResult r = inner_.write(handle, bytes, count);
+  count_bytes(handle, count);
   // A short write with no error is the disk running full.
-  if (e != DosError::none || count < bytes.size()) {
-    refused("write", handle, e == DosError::none ? DosError::disk_full : e);
+  if (!r.ok()) {
+    refused("write", handle, r);
+  } else if (count < bytes.size()) {
+    refused("write", handle, DosResult(DosError::disk_full, r.reason));
   }
-  return e;
+  return r;
 }
 
-DosError LoggingDisk::get_time(DosHandle handle, DosFileTime& time) {
-  const DosError e = inner_.get_time(handle, time);
-  if (e != DosError::none) refused("get_time", handle, e);
-  return e;
+DosResult LoggingDisk::copy_range(DosHandle source, DosHandle dest, std::uint64_t max,
+                                  std::uint64_t& count) {
+  DosResult r = inner_.copy_range(source, dest, max, count);
+  count_bytes(source, count);
+  count_bytes(dest, count);
+  if (!r.ok() && r.error != DosError::invalid_function) refused("write", dest, r);
+  return r;
 }
 
-DosError LoggingDisk::set_time(DosHandle handle, const DosFileTime& time) {
-  const DosError e = inner_.set_time(handle, time);
-  if (e != DosError::none) refused("set_time", handle, e);
-  return e;
+DosResult LoggingDisk::get_time(DosHandle handle, DosFileTime& time) {
+  DosResult r = inner_.get_time(handle, time);
+  if (!r.ok()) refused("get_time", handle, r);
+  return r;
 }
 
-DosError LoggingDisk::close(DosHandle handle) {
-  const DosError e = inner_.close(handle);
+DosResult LoggingDisk::set_time(DosHandle handle, const DosFileTime& time) {
+  DosResult r = inner_.set_time(handle, time);
+  if (!r.ok()) refused("set_time", handle, r);
+  return r;
+}
+
+DosResult LoggingDisk::close(DosHandle handle) {
+  DosResult e = inner_.close(handle);
   const auto it = files_.find(handle);
   if (it == files_.end()) return e;
   std::vector<LogField> fields{
@@ -122,7 +140,7 @@ DosError LoggingDisk::close(DosHandle handle) {
   };
   // An output file that fails to close never took its name: the target
   // keeps what it held.
-  if (e != DosError::none) add_error(fields, e);
+  if (!e.ok()) add_error(fields, e);
   log_.record("close", fields);
   files_.erase(it);
   return e;

@@ -1,38 +1,33 @@
 #pragma once
 // A DosDisk in front of another that logs every file opened and closed, with
-// its mode and the bytes it carried, and every call the disk refused.
+// its mode and the bytes it carried, and every call the disk refused with
+// the host's reason that came back with it.
 
 #include <cstdint>
-#include <functional>
 #include <map>
 #include <string>
+#include <vector>
 
-#include "platform/dos_disk.h"
 #include "platform/event_log.h"
+#include "platform/forwarding_disk.h"
 
-class LoggingDisk final : public DosDisk {
+class LoggingDisk final : public ForwardingDisk {
  public:
-  LoggingDisk(DosDisk& inner, EventLog& log) : inner_(inner), log_(log) {}
+  LoggingDisk(DosDisk& inner, EventLog& log) : ForwardingDisk(inner), log_(log) {}
 
-  char current_drive() const override { return inner_.current_drive(); }
-  std::optional<std::string> current_directory(char drive) const override {
-    return inner_.current_directory(drive);
-  }
-  DosError open_read(std::string_view full_name, DosHandle& handle) override;
-  DosError create(std::string_view full_name, DosHandle& handle) override;
-  DosError read(DosHandle handle, std::span<std::uint8_t> buffer, std::size_t& count) override;
-  DosError write(DosHandle handle, std::span<const std::uint8_t> bytes,
-                 std::size_t& count) override;
-  DosError get_time(DosHandle handle, DosFileTime& time) override;
-  DosError get_size(DosHandle handle, std::uint64_t& size) override { return inner_.get_size(handle, size); }
-  DosError set_time(DosHandle handle, const DosFileTime& time) override;
-  DosError close(DosHandle handle) override;
+  DosResult open_read(std::string_view full_name, DosHandle& handle) override;
+  DosResult create(std::string_view full_name, DosHandle& handle) override;
+  DosResult read(DosHandle handle, std::span<std::uint8_t> buffer, std::size_t& count) override;
+  DosResult write(DosHandle handle, std::span<const std::uint8_t> bytes,
+                  std::size_t& count) override;
+  DosResult get_time(DosHandle handle, DosFileTime& time) override;
+  DosResult set_time(DosHandle handle, const DosFileTime& time) override;
+  DosResult close(DosHandle handle) override;
   void discard(DosHandle handle) override;
-
-  // Where the host's own words for the last refused call come from (a full
-  // disk, a folder that takes no new entry); logged as reason= beside the
-  // DOS error. Empty words are left out.
-  void set_failure_reasons(std::function<std::string()> reasons) { reasons_ = std::move(reasons); }
+  // The bytes moved count for both files; a refusal is logged as a write to
+  // the destination, as the read and write loop's would be, except "not
+  // done here" (the copy then takes that loop, whose calls are logged).
+  DosResult copy_range(DosHandle source, DosHandle dest, std::uint64_t max, std::uint64_t& count) override;
 
  private:
   struct OpenFile {
@@ -40,16 +35,13 @@ class LoggingDisk final : public DosDisk {
     bool output = false;      // opened by create
     std::uint64_t bytes = 0;  // read or written so far
   };
-  DosError opened(std::string_view full_name, bool output, DosError e, DosHandle handle);
-  // A refused call on an open file: its name and the error.
-  void refused(std::string_view call, DosHandle handle, DosError e);
-  // The error of a refused call, and the host's reason where it gave one.
-  void add_error(std::vector<LogField>& fields, DosError e) const;
+  DosResult opened(std::string_view full_name, bool output, DosResult result, DosHandle handle);
+  // A refused call on an open file: its name, the error and the reason.
+  void refused(std::string_view call, DosHandle handle, const DosResult& result);
+  void count_bytes(DosHandle handle, std::uint64_t count);
 
-  DosDisk& inner_;
   EventLog& log_;
   std::map<DosHandle, OpenFile> files_;
-  std::function<std::string()> reasons_;
 };
 
 // The name of a DOS error as the log writes it ("file_not_found").

@@ -86,6 +86,7 @@ void restore_in_handler() {
 }
 
 void on_dying_signal(int signal_number) {
+  remove_remembered_files();
   restore_in_handler();
   // SA_RESETHAND has put the default back: the signal, delivered again once
   // this returns, ends the process as it would have.
@@ -337,11 +338,13 @@ TerminalHooks make_hooks(Parts& p) {
   return hooks;
 }
 
-void make_devices(Parts& p, const TerminalReplies& replies, std::size_t typed_ahead) {
+void make_devices(Parts& p, const TerminalSettings& settings, const TerminalReplies& replies,
+                  std::size_t typed_ahead) {
   // The display keeps the pointer: the string lives in the terminal's entry until delscreen.
   const char* shape_code = capability("Ss") ? tigetstr("Ss") : nullptr;
   const TerminalHooks hooks = make_hooks(p);
-  p.display = std::make_unique<TerminalDisplay>(p.colors, p.utf8, shape_code, hooks);
+  const DisplayLook look{p.colors, p.utf8, shape_code, settings.progress};
+  p.display = std::make_unique<TerminalDisplay>(look, hooks);
   KeyDecoder decoder(key_sequences(capability), escape_delay_ms(), p.utf8);
   p.keyboard = std::make_unique<TerminalKeyboard>(STDIN_FILENO, p.wake_pipe[0], std::move(decoder), hooks);
   p.keyboard->take_early_input(replies.keys, typed_ahead);
@@ -349,9 +352,9 @@ void make_devices(Parts& p, const TerminalReplies& replies, std::size_t typed_ah
 
 }  // namespace
 
-std::unique_ptr<TerminalSession> TerminalSession::start(std::string& error) {
+std::unique_ptr<TerminalSession> TerminalSession::start(std::string& error, const TerminalSettings& settings) {
   if (!isatty(STDIN_FILENO) || !isatty(STDOUT_FILENO)) {
-    error = "standard input and output must be a terminal (or give --keys FILE)";
+    error = "standard input and output must be a terminal for the full screen (or run with --frontend=lines, or unattended with --keys FILE)";
     return nullptr;
   }
   std::setlocale(LC_ALL, "");
@@ -372,7 +375,7 @@ std::unique_ptr<TerminalSession> TerminalSession::start(std::string& error) {
   const TerminalReplies replies = ask_terminal(STDIN_FILENO, STDOUT_FILENO, kRepliesWaitMs);
   prepare_restore(*parts, replies);
   install_handlers(*parts);
-  make_devices(*parts, replies, typed_ahead);
+  make_devices(*parts, settings, replies, typed_ahead);
   return std::unique_ptr<TerminalSession>(new TerminalSession(std::move(parts)));
 }
 

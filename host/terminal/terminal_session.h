@@ -16,11 +16,16 @@
 #include "platform/display.h"
 #include "platform/keyboard.h"
 
+// How the session shows the program.
+struct TerminalSettings {
+  bool progress = true;  // a long copy's progress over the screen; false: left out
+};
+
 class TerminalSession {
  public:
   // Starts on standard input and output; nothing, with the reason in error,
   // when they are no terminal the screen library can drive.
-  static std::unique_ptr<TerminalSession> start(std::string& error);
+  static std::unique_ptr<TerminalSession> start(std::string& error, const TerminalSettings& settings = {});
   // Ends the screen library and writes the final screen again, cursor visible
   // where the DOS cursor stood; after SIGHUP (the terminal is gone) it only
   // puts the terminal's modes back.

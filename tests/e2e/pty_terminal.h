@@ -142,6 +142,8 @@ class PtyTerminal {
   std::size_t bytes_received() const { return raw_.size(); }
   const std::string& raw_output() const { return raw_; }
   int rows() const { return rows_; }
+  // The program's process id; -1 once it has ended and been reaped.
+  pid_t pid() const { return child_; }
   int columns() const { return columns_; }
   // The whole screen and the cursor, for a failure message.
   std::string dump() const;

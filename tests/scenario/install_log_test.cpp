@@ -278,12 +278,16 @@ TEST_F(InstallLogRun, AHostRefusalInAWholeRunGivesTheHostsReason) {
   EXPECT_EQ(out.exit_status, 4);
   EXPECT_FALSE(fs::exists(machine.folder('C') / "VORLA.EXE"));
   const std::vector<std::string> lines = log_lines();
-  const auto close = std::find_if(lines.begin(), lines.end(), [](const std::string& l) {
-    return l.starts_with("close name=C:\\VORLA.EXE path={C}/VORLA.EXE mode=output");
+  // The refusal comes where the bytes met the limit: at a piece the host
+  // copied itself, or at the close that wrote the last batched bytes.
+  const auto refused = std::find_if(lines.begin(), lines.end(), [](const std::string& l) {
+    return (l.starts_with("write name=C:\\VORLA.EXE path={C}/VORLA.EXE") ||
+            l.starts_with("close name=C:\\VORLA.EXE path={C}/VORLA.EXE mode=output")) &&
+           l.find(" error=") != std::string::npos;
   });
-  ASSERT_NE(close, lines.end());
-  EXPECT_NE(close->find(" error=disk_full reason="), std::string::npos) << *close;
-  EXPECT_NE(close->find("VORLA.EXE: File too large"), std::string::npos) << *close;
+  ASSERT_NE(refused, lines.end());
+  EXPECT_NE(refused->find(" error=disk_full reason="), std::string::npos) << *refused;
+  EXPECT_NE(refused->find("VORLA.EXE: File too large"), std::string::npos) << *refused;
 }
 
 // A run ended by a signal in the middle of a copy: the log tells what was

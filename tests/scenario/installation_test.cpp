@@ -14,10 +14,10 @@
 #include <vector>
 
 #include "platform/dos_disk.h"
+#include "platform/forwarding_disk.h"
 #include "setup/run_setup.h"
 #include "support/file_size_limit.h"
 #include "support/golden_screen.h"
-#include "support/pass_through_disk.h"
 #include "support/scenario.h"
 
 namespace {
@@ -224,12 +224,12 @@ struct UpgradeTest : InstallTest {
 
 // Counts the opens of each name for reading, and fails the first opens of
 // the names given with "file not found" (a diskette put in after a retry).
-class OpenWatch final : public test_support::PassThroughDisk {
+class OpenWatch final : public ForwardingDisk {
  public:
   OpenWatch(DosDisk& inner, std::map<std::string, int> failures)
-      : PassThroughDisk(inner), failures_(std::move(failures)) {}
+      : ForwardingDisk(inner), failures_(std::move(failures)) {}
   std::map<std::string, int> opens;  // complete name -> opens for reading
-  DosError open_read(std::string_view n, DosHandle& h) override {
+  DosResult open_read(std::string_view n, DosHandle& h) override {
     const std::string name(n);
     ++opens[name];
     if (failures_[name] > 0) {

@@ -12,11 +12,11 @@
 #include <vector>
 
 #include "host/drives/host_disk.h"
+#include "platform/forwarding_disk.h"
 #include "runtime/run_time_error.h"
 #include "setup/copy_list.h"
 #include "setup/dialogue.h"
 #include "setup/stages.h"
-#include "support/pass_through_disk.h"
 #include "support/scratch_folder.h"
 #include "support/test_runtime.h"
 
@@ -28,22 +28,27 @@ using files_test::ScratchFolder;
 
 // A disk in front of another whose creates of the named files get no room:
 // every write to them is short, as on a full destination disk.
-class FullFor final : public test_support::PassThroughDisk {
+class FullFor final : public ForwardingDisk {
  public:
-  FullFor(DosDisk& inner, std::set<std::string> names) : PassThroughDisk(inner), names_(std::move(names)) {}
-  DosError create(std::string_view n, DosHandle& h) override {
-    const DosError e = inner_.create(n, h);
-    if (e == DosError::none && names_.count(std::string(n))) full_.insert(h);
+  FullFor(DosDisk& inner, std::set<std::string> names) : ForwardingDisk(inner), names_(std::move(names)) {}
+  DosResult create(std::string_view n, DosHandle& h) override {
+    DosResult e = inner_.create(n, h);
+    if (e.ok() && names_.count(std::string(n))) full_.insert(h);
     return e;
   }
-  DosError write(DosHandle h, std::span<const std::uint8_t> b, std::size_t& c) override {
+  DosResult write(DosHandle h, std::span<const std::uint8_t> b, std::size_t& c) override {
     if (full_.count(h)) {
       c = 0;
       return DosError::none;
     }
     return inner_.write(h, b, c);
   }
-  DosError close(DosHandle h) override {
+  // Bytes moved inside the disk would pass the short writes by.
+  DosResult copy_range(DosHandle, DosHandle, std::uint64_t, std::uint64_t& count) override {
+    count = 0;
+    return DosError::invalid_function;
+  }
+  DosResult close(DosHandle h) override {
     full_.erase(h);
     return inner_.close(h);
   }

@@ -1,44 +1,54 @@
 #pragma once
 // A disk in front of another whose every file call takes a set time, as a
 // USB stick or a network share may: VEZOVODA_SLOW_DISK_MS milliseconds
-// (default 20) before each open, create, read, write and close. Built only
+// (default 20) before each open, create, read, write and close, and twice
+// before each piece of a copy, which is a block at most. Built only
 // into the end-to-end tests' own copy of the program.
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <thread>
 
-#include "support/pass_through_disk.h"
+#include "platform/forwarding_disk.h"
 
-class SlowDisk final : public test_support::PassThroughDisk {
+class SlowDisk final : public ForwardingDisk {
  public:
-  explicit SlowDisk(DosDisk& disk) : PassThroughDisk(disk) {
+  explicit SlowDisk(DosDisk& disk) : ForwardingDisk(disk) {
     if (const char* ms = std::getenv("VEZOVODA_SLOW_DISK_MS")) delay_ = std::chrono::milliseconds(std::atoi(ms));
   }
 
-  DosError open_read(std::string_view name, DosHandle& handle) override {
+  DosResult open_read(std::string_view name, DosHandle& handle) override {
     wait();
-    return PassThroughDisk::open_read(name, handle);
+    return ForwardingDisk::open_read(name, handle);
   }
-  DosError create(std::string_view name, DosHandle& handle) override {
+  DosResult create(std::string_view name, DosHandle& handle) override {
     wait();
-    return PassThroughDisk::create(name, handle);
+    return ForwardingDisk::create(name, handle);
   }
-  DosError read(DosHandle handle, std::span<std::uint8_t> buffer, std::size_t& count) override {
+  DosResult read(DosHandle handle, std::span<std::uint8_t> buffer, std::size_t& count) override {
     wait();
-    return PassThroughDisk::read(handle, buffer, count);
+    return ForwardingDisk::read(handle, buffer, count);
   }
-  DosError write(DosHandle handle, std::span<const std::uint8_t> bytes, std::size_t& count) override {
+  DosResult write(DosHandle handle, std::span<const std::uint8_t> bytes, std::size_t& count) override {
     wait();
-    return PassThroughDisk::write(handle, bytes, count);
+    return ForwardingDisk::write(handle, bytes, count);
   }
-  DosError close(DosHandle handle) override {
+  // A piece moved inside the disk is a block at most, slowed as its read
+  // and its write would be: a copy takes as long whichever way it goes.
+  DosResult copy_range(DosHandle source, DosHandle dest, std::uint64_t max, std::uint64_t& count) override {
     wait();
-    return PassThroughDisk::close(handle);
+    wait();
+    return ForwardingDisk::copy_range(source, dest, std::min<std::uint64_t>(max, kPieceLimit), count);
+  }
+  DosResult close(DosHandle handle) override {
+    wait();
+    return ForwardingDisk::close(handle);
   }
 
  private:
   void wait() const { std::this_thread::sleep_for(delay_); }
 
+  static constexpr std::uint64_t kPieceLimit = 4096;
   std::chrono::milliseconds delay_{20};
 };

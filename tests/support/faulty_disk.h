@@ -2,22 +2,25 @@
 // A DosDisk in front of another that fails the n-th call of a chosen service
 // with a chosen error, and counts the calls of every service.
 
+#include <algorithm>
 #include <array>
+#include <cstdint>
 #include <cstddef>
 #include <functional>
+#include <optional>
 #include <vector>
 
-#include "platform/dos_disk.h"
+#include "platform/forwarding_disk.h"
 
 namespace files_test {
 
 enum class DiskService : std::size_t {
-  open_read, create, read, write, get_time, set_time, close, discard, count_
+  open_read, create, read, write, get_time, set_time, close, discard, copy_range, count_
 };
 
-class FaultyDisk final : public DosDisk {
+class FaultyDisk final : public ForwardingDisk {
  public:
-  explicit FaultyDisk(DosDisk& inner) : inner_(inner) {}
+  explicit FaultyDisk(DosDisk& inner) : ForwardingDisk(inner) {}
 
   // The nth call (from 1) of service fails with error. A write failing with
   // DosError::none is a short write: half the bytes (rounded down) go through;
@@ -30,30 +33,34 @@ class FaultyDisk final : public DosDisk {
   std::function<void(DiskService, int)> before_call;
   // Handles opened or created and not yet closed or discarded.
   int open_handles() const { return open_handles_; }
+  // Until this is called, copy_range is refused as "not done here", so that
+  // every byte of a copy passes the read and write faults; after it, the
+  // call is passed on (and may be failed like the others), each moving at
+  // most most bytes, so that a small file takes several pieces.
+  void pass_copy_range(std::uint64_t most = UINT64_MAX) {
+    pass_copy_range_ = true;
+    piece_limit_ = most;
+  }
 
-  char current_drive() const override { return inner_.current_drive(); }
-  std::optional<std::string> current_directory(char drive) const override {
-    return inner_.current_directory(drive);
-  }
-  DosError open_read(std::string_view full_name, DosHandle& handle) override {
+  DosResult open_read(std::string_view full_name, DosHandle& handle) override {
     if (const auto f = fault(DiskService::open_read)) return *f;
-    const DosError e = inner_.open_read(full_name, handle);
-    if (e == DosError::none) ++open_handles_;
+    DosResult e = inner_.open_read(full_name, handle);
+    if (e.ok()) ++open_handles_;
     return e;
   }
-  DosError create(std::string_view full_name, DosHandle& handle) override {
+  DosResult create(std::string_view full_name, DosHandle& handle) override {
     if (const auto f = fault(DiskService::create)) return *f;
-    const DosError e = inner_.create(full_name, handle);
-    if (e == DosError::none) ++open_handles_;
+    DosResult e = inner_.create(full_name, handle);
+    if (e.ok()) ++open_handles_;
     return e;
   }
-  DosError read(DosHandle handle, std::span<std::uint8_t> buffer, std::size_t& count) override {
+  DosResult read(DosHandle handle, std::span<std::uint8_t> buffer, std::size_t& count) override {
     count = 0;
     if (const auto f = fault(DiskService::read)) return *f;
     return inner_.read(handle, buffer, count);
   }
-  DosError write(DosHandle handle, std::span<const std::uint8_t> bytes,
-                 std::size_t& count) override {
+  DosResult write(DosHandle handle, std::span<const std::uint8_t> bytes,
+                  std::size_t& count) override {
     count = 0;
     if (const auto f = fault(DiskService::write)) {
       if (*f != DosError::none) return *f;
@@ -61,16 +68,15 @@ class FaultyDisk final : public DosDisk {
     }
     return inner_.write(handle, bytes, count);
   }
-  DosError get_time(DosHandle handle, DosFileTime& time) override {
+  DosResult get_time(DosHandle handle, DosFileTime& time) override {
     if (const auto f = fault(DiskService::get_time)) return *f;
     return inner_.get_time(handle, time);
   }
-  DosError get_size(DosHandle handle, std::uint64_t& size) override { return inner_.get_size(handle, size); }
-  DosError set_time(DosHandle handle, const DosFileTime& time) override {
+  DosResult set_time(DosHandle handle, const DosFileTime& time) override {
     if (const auto f = fault(DiskService::set_time)) return *f;
     return inner_.set_time(handle, time);
   }
-  DosError close(DosHandle handle) override {
+  DosResult close(DosHandle handle) override {
     --open_handles_;
     if (const auto f = fault(DiskService::close)) {
       inner_.discard(handle);
@@ -82,6 +88,12 @@ class FaultyDisk final : public DosDisk {
     --open_handles_;
     fault(DiskService::discard);
     inner_.discard(handle);
+  }
+  DosResult copy_range(DosHandle source, DosHandle dest, std::uint64_t max, std::uint64_t& count) override {
+    count = 0;
+    if (const auto f = fault(DiskService::copy_range)) return *f;
+    if (!pass_copy_range_) return DosError::invalid_function;
+    return inner_.copy_range(source, dest, std::min(max, piece_limit_), count);
   }
 
  private:
@@ -101,10 +113,11 @@ class FaultyDisk final : public DosDisk {
     return std::nullopt;
   }
 
-  DosDisk& inner_;
   std::vector<Fault> faults_;
   std::array<int, static_cast<std::size_t>(DiskService::count_)> calls_{};
   int open_handles_ = 0;
+  bool pass_copy_range_ = false;
+  std::uint64_t piece_limit_ = UINT64_MAX;
 };
 
 }  // namespace files_test

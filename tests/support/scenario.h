@@ -66,6 +66,10 @@ class Machine {
   // there; an empty path: none.
   void record_to(std::filesystem::path file) { record_file_ = std::move(file); }
   void screen_out_to(std::filesystem::path file) { screen_out_file_ = std::move(file); }
+  // Later runs take answers by name from file (--answers) before the keys,
+  // and write the answers they took (--save-answers); an empty path: not.
+  void answers_from(std::filesystem::path file) { answers_file_ = std::move(file); }
+  void save_answers_to(std::filesystem::path file) { save_answers_file_ = std::move(file); }
 
   // path is relative to the drive's root, "/" between parts ("GAMES/VORLA.EXE").
   void put_file(char drive, const std::string& path, std::string_view bytes);
@@ -75,6 +79,7 @@ class Machine {
   std::optional<std::string> read_file(char drive, const std::string& path) const;
   std::optional<std::int64_t> file_mtime(char drive, const std::string& path) const;
   std::filesystem::path folder(char drive) const;
+  bool mounted(char drive) const { return kinds_.count(drive) != 0; }
   std::filesystem::path root() const;
 
   // Runs the program from start to end with the keys of a response-file
@@ -83,6 +88,9 @@ class Machine {
   // The same with a disk of the caller's in front of the drives: in_front gets
   // the machine's disk and returns the one the program uses (a FaultyDisk over it).
   Outcome run(std::string_view keys, const DiskInFront& in_front);
+  // The same with a frontend of the caller's (the line frontend's pieces);
+  // the outcome's bells, cursor and overlay are not known then.
+  Outcome run_with(Frontend& frontend, const DiskInFront& in_front = {});
   // During run: the display of the run, as a disk in front may look at it.
   const MemoryDisplay* running_display() const { return running_display_; }
 
@@ -94,6 +102,8 @@ class Machine {
   std::filesystem::path log_file_;  // empty: no log
   std::filesystem::path record_file_;
   std::filesystem::path screen_out_file_;
+  std::filesystem::path answers_file_;
+  std::filesystem::path save_answers_file_;
   const MemoryDisplay* running_display_ = nullptr;
 };
 

@@ -22,21 +22,26 @@ namespace test_support {
 struct NoDrives : DosDisk {
   char current_drive() const override { return 'A'; }
   std::optional<std::string> current_directory(char) const override { return std::nullopt; }
-  DosError open_read(std::string_view, DosHandle&) override { return DosError::invalid_drive; }
-  DosError create(std::string_view, DosHandle&) override { return DosError::invalid_drive; }
-  DosError read(DosHandle, std::span<std::uint8_t>, std::size_t& count) override {
+  DosResult open_read(std::string_view, DosHandle&) override { return DosError::invalid_drive; }
+  DosResult create(std::string_view, DosHandle&) override { return DosError::invalid_drive; }
+  DosResult read(DosHandle, std::span<std::uint8_t>, std::size_t& count) override {
     count = 0;
     return DosError::invalid_drive;
   }
-  DosError write(DosHandle, std::span<const std::uint8_t>, std::size_t& count) override {
+  DosResult write(DosHandle, std::span<const std::uint8_t>, std::size_t& count) override {
     count = 0;
     return DosError::invalid_drive;
   }
-  DosError get_time(DosHandle, DosFileTime&) override { return DosError::invalid_drive; }
-  DosError get_size(DosHandle, std::uint64_t&) override { return DosError::invalid_drive; }
-  DosError set_time(DosHandle, const DosFileTime&) override { return DosError::invalid_drive; }
-  DosError close(DosHandle) override { return DosError::invalid_drive; }
+  DosResult get_time(DosHandle, DosFileTime&) override { return DosError::invalid_drive; }
+  DosResult get_size(DosHandle, std::uint64_t&) override { return DosError::invalid_drive; }
+  DosResult set_time(DosHandle, const DosFileTime&) override { return DosError::invalid_drive; }
+  DosResult close(DosHandle) override { return DosError::invalid_drive; }
   void discard(DosHandle) override {}
+  DosResult copy_range(DosHandle, DosHandle, std::uint64_t, std::uint64_t& count) override {
+    count = 0;
+    return DosError::invalid_drive;
+  }
+  std::string host_path(std::string_view) const override { return {}; }
 };
 
 // The run-time error number that f raises, or 0 when it returns.

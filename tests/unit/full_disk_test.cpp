@@ -65,15 +65,15 @@ TEST_F(FullDiskTest, TheHostsReasonIsKeptForTheLog) {
   ASSERT_EQ(disk.create("C:\\BIG.DAT", h), DosError::none);
   const std::string bytes(8000, 'b');
   std::size_t n = 0;
-  DosError e = DosError::none;
+  DosResult e;
   {
     const FileSizeLimit limit(5000);
     e = disk.write(h, {reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()}, n);
-    if (e == DosError::none) e = disk.close(h);
+    if (e.ok()) e = disk.close(h);
   }
-  EXPECT_EQ(e, DosError::disk_full);
+  EXPECT_EQ(e.error, DosError::disk_full);
   const std::string target = (fs::canonical(c.path()) / "BIG.DAT").string();
-  EXPECT_EQ(disk.failure_reason(), "write " + target + ": " + std::strerror(EFBIG));
+  EXPECT_EQ(e.reason, "write " + target + ": " + std::strerror(EFBIG)) << "the reason comes with the call's result";
   EXPECT_TRUE(c.entries().empty());
 }
 

@@ -55,6 +55,20 @@ TEST(HostOptions, FilesHelpAndVersion) {
   EXPECT_EQ(p.options.screen_out_file, "screen.txt");
   EXPECT_TRUE(p.options.help);
   EXPECT_TRUE(p.options.version);
+  EXPECT_TRUE(p.options.progress) << "the progress shows unless asked otherwise";
+  EXPECT_FALSE(parse({"--no-progress"}).options.progress);
+  EXPECT_EQ(parse({"--no-progress"}).error, "");
+}
+
+TEST(HostOptions, AnswersAndSavedAnswers) {
+  const ParsedOptions p = parse({"--answers", "site.answers", "--save-answers=took.answers"});
+  EXPECT_EQ(p.error, "");
+  EXPECT_EQ(p.options.answers_file, "site.answers");
+  EXPECT_EQ(p.options.save_answers_file, "took.answers");
+  const std::string help = help_text();
+  for (const char* option : {"--answers FILE", "--save-answers FILE", "color_monitor"}) {
+    EXPECT_NE(help.find(option), std::string::npos) << option;
+  }
 }
 
 TEST(HostOptions, EveryBadOptionIsOneLineNamingIt) {
@@ -79,6 +93,10 @@ TEST(HostOptions, EveryBadOptionIsOneLineNamingIt) {
       {{"--log="}, "--log"},
       {{"--log"}, "--log"},
       {{"--help=yes"}, "--help"},
+      {{"--answers", "a", "--answers", "b"}, "--answers"},
+      {{"--answers="}, "--answers"},
+      {{"--save-answers"}, "--save-answers"},
+      {{"--no-progress=yes"}, "--no-progress"},
       {{"stray"}, "stray"},
   };
   for (const Case& c : cases) {

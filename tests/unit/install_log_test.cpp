@@ -83,6 +83,10 @@ TEST(Logfmt, TheTimeIsIsoUtcWithMilliseconds) {
       {1'798'115'222'123, "2026-12-24T12:27:02.123Z"},
       {1'798'115'222'999, "2026-12-24T12:27:02.999Z"},
       {-1, "1969-12-31T23:59:59.999Z"},  // the fraction counts up from the second before
+      {951'782'400'000, "2000-02-29T00:00:00.000Z"},
+      {1'709'251'199'999, "2024-02-29T23:59:59.999Z"},
+      {4'107'542'400'000, "2100-03-01T00:00:00.000Z"},  // no 29 February in 2100
+      {-2'208'988'800'000, "1900-01-01T00:00:00.000Z"},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(iso_time_ms(system_clock::time_point(milliseconds(c.ms))), c.want);
@@ -396,39 +400,70 @@ TEST_F(LoggingDiskTest, RefusedCallsAreLoggedWithTheHostsAnswer) {
 }
 
 // A replacement that the host refuses says why in the host's own words, so
-// a full disk reads differently from a folder that takes no new entry.
+// a full disk reads differently from a folder that takes no new entry. The
+// words come back with the call, through a disk in between as well.
 TEST_F(LoggingDiskTest, AFullDiskIsLoggedWithTheHostsReason) {
-  LoggingDisk real{host, log};
-  real.set_failure_reasons([this] { return host.failure_reason(); });
-  DosHandle h = -1;
-  ASSERT_EQ(real.create("A:\\BIG.DAT", h), DosError::none);
-  const std::vector<std::uint8_t> bytes(64 * 1024, 7);
-  std::size_t written = 0;
-  DosError e = DosError::none;
-  {
-    files_test::FileSizeLimit limit(4096);
-    e = real.write(h, bytes, written);
-    if (e == DosError::none && written == bytes.size()) e = real.close(h), h = -1;
+  struct Case {
+    const char* what;
+    DosDisk* behind;
+  };
+  for (const Case& k : {Case{"on the host disk", &host}, Case{"through a disk in between", &faulty}}) {
+    SCOPED_TRACE(k.what);
+    log.events.clear();
+    LoggingDisk real{*k.behind, log};
+    DosHandle h = -1;
+    ASSERT_EQ(real.create("A:\\BIG.DAT", h), DosError::none);
+    const std::vector<std::uint8_t> bytes(64 * 1024, 7);
+    std::size_t written = 0;
+    DosError e = DosError::none;
+    {
+      files_test::FileSizeLimit limit(4096);
+      e = real.write(h, bytes, written);
+      if (e == DosError::none && written == bytes.size()) e = real.close(h), h = -1;
+    }
+    if (h != -1) real.discard(h);
+    const auto refused = std::find_if(log.events.begin(), log.events.end(),
+                                      [](const EventList::Event& ev) { return ev.fields.count("error") > 0; });
+    ASSERT_NE(refused, log.events.end()) << "the full disk was never refused";
+    EXPECT_EQ(refused->fields.at("error"), "disk_full");
+    ASSERT_EQ(refused->fields.count("reason"), 1u);
+    EXPECT_NE(refused->fields.at("reason").find("File too large"), std::string::npos) << refused->fields.at("reason");
+    EXPECT_NE(refused->fields.at("reason").find("BIG.DAT"), std::string::npos) << refused->fields.at("reason");
+    EXPECT_FALSE(fs::exists(a.path() / "BIG.DAT"));
   }
-  if (h != -1) real.discard(h);
-  const auto refused = std::find_if(log.events.begin(), log.events.end(),
-                                    [](const EventList::Event& ev) { return ev.fields.count("error") > 0; });
-  ASSERT_NE(refused, log.events.end()) << "the full disk was never refused";
-  EXPECT_EQ(refused->fields.at("error"), "disk_full");
-  ASSERT_EQ(refused->fields.count("reason"), 1u);
-  EXPECT_NE(refused->fields.at("reason").find("File too large"), std::string::npos) << refused->fields.at("reason");
-  EXPECT_NE(refused->fields.at("reason").find("BIG.DAT"), std::string::npos) << refused->fields.at("reason");
-  EXPECT_FALSE(fs::exists(a.path() / "BIG.DAT"));
 }
 
 // A refusal by the DOS rules, not the host, has no reason to give.
 TEST_F(LoggingDiskTest, ARefusalWithoutAHostReasonLogsNoReason) {
   LoggingDisk real{host, log};
-  real.set_failure_reasons([this] { return host.failure_reason(); });
   DosHandle h = -1;
   EXPECT_EQ(real.open_read("A:\\NONE.DAT", h), DosError::file_not_found);
   ASSERT_EQ(log.events.size(), 1u);
   EXPECT_EQ(log.events[0].fields.count("reason"), 0u) << log.events[0].fields.at("reason");
+}
+
+// The reason logged is the one of the call the log wraps: a call refused by
+// a disk in between, after the host refused an earlier one, has none.
+TEST_F(LoggingDiskTest, TheReasonIsTheWrappedCallsNotTheHostsLast) {
+  a.put("IN.DAT", "abc");
+  DosHandle h = -1;
+  ASSERT_EQ(disk.create("A:\\BIG.DAT", h), DosError::none);
+  const std::vector<std::uint8_t> bytes(64 * 1024, 7);
+  std::size_t written = 0;
+  DosResult host_refused = disk.write(h, bytes, written);
+  {
+    files_test::FileSizeLimit limit(4096);
+    if (host_refused.ok()) host_refused = disk.close(h);
+  }
+  ASSERT_EQ(host_refused.error, DosError::disk_full);
+  ASSERT_FALSE(host_refused.reason.empty()) << "the host refused and said why";
+  faulty.fail(files_test::DiskService::open_read, 1, DosError::sharing_violation);
+  EXPECT_EQ(disk.open_read("A:\\IN.DAT", h), DosError::sharing_violation);
+  ASSERT_GE(log.events.size(), 2u);
+  const EventList::Event& last = log.events.back();
+  EXPECT_EQ(last.name, "open");
+  EXPECT_EQ(last.fields.at("error"), "sharing_violation");
+  EXPECT_EQ(last.fields.count("reason"), 0u) << "the earlier call's reason: " << last.fields.at("reason");
 }
 
 // The copy's progress needs the size through every disk in front of the host's.

@@ -145,15 +145,15 @@ TEST(BreakStop, AfterALineEndingInColumn80OfRow25EveryLineEndScrollsAllRows) {
 struct FullAtClose final : test_support::NoDrives {
   char current_drive() const override { return 'A'; }
   std::optional<std::string> current_directory(char) const override { return "\\"; }
-  DosError create(std::string_view, DosHandle& handle) override {
+  DosResult create(std::string_view, DosHandle& handle) override {
     handle = 5;
     return DosError::none;
   }
-  DosError write(DosHandle, std::span<const std::uint8_t> bytes, std::size_t& count) override {
+  DosResult write(DosHandle, std::span<const std::uint8_t> bytes, std::size_t& count) override {
     count = bytes.size();
     return DosError::none;
   }
-  DosError close(DosHandle) override { return DosError::disk_full; }
+  DosResult close(DosHandle) override { return DosError::disk_full; }
 };
 
 TEST(EndProgram, AFailingCloseEndsInTheUntrappedStop) {
