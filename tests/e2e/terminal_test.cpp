@@ -388,7 +388,7 @@ TEST(TerminalExit, WithoutATerminalTheScreenIsRefusedAndLinesAreTaken) {
     const char* said;  // on standard error
   };
   const Case cases[] = {
-      {"--frontend=screen", 2, "must be a terminal (or give --keys FILE); --frontend=lines"},
+      {"--frontend=screen", 2, "must be a terminal for the full screen (or run with --frontend=lines, or unattended with --keys FILE)"},
       // Lines from /dev/null: the input ends at the first question.
       {"", 3, "no more keys: the input ended"},
   };
@@ -434,7 +434,7 @@ TEST(TerminalExit, StatusesOfTheHostsEnds) {
       {"a terminal the screen library does not know", {"--frontend=screen"}, 2, "cannot drive this terminal",
        {"TERM=no-such-term", "ASAN_OPTIONS=detect_leaks=0"}},
       {"a terminal that cannot place the cursor", {"--frontend=screen"}, 2,
-       "cannot drive this terminal (TERM=dumb); --frontend=lines", {"TERM=dumb"}},
+       "cannot drive this terminal (TERM=dumb): it cannot place", {"TERM=dumb"}},
   };
   for (const ExitCase& c : cases) {
     RunOptions o;
@@ -443,6 +443,29 @@ TEST(TerminalExit, StatusesOfTheHostsEnds) {
     PtyTerminal t(o);
     EXPECT_EQ(t.wait_exit(), std::optional<int>(c.status)) << c.what;
     EXPECT_TRUE(t.wait_for_text(c.shown)) << c.what << "\n" << t.dump();
+  }
+}
+
+TEST(TerminalExit, AnUndrivableTerminalSaysWhyAndWhatToDo) {
+  struct Case {
+    const char* term;
+    const char* why;
+  };
+  const Case cases[] = {
+      {"no-such-term", "the terminfo database has no entry for it"},
+      {"dumb", "it cannot place the cursor"},
+  };
+  for (const Case& c : cases) {
+    RunOptions o;
+    o.arguments = {"--frontend=screen"};  // without it, such a terminal gets the lines
+    o.environment = {std::string("TERM=") + c.term, "ASAN_OPTIONS=detect_leaks=0"};
+    PtyTerminal t(o);
+    EXPECT_EQ(t.wait_exit(), std::optional<int>(2)) << c.term;
+    const std::string said = t.raw_output();
+    const std::string want = std::string("vezovoda: cannot drive this terminal (TERM=") + c.term + "): " + c.why +
+                             "; set TERM to the terminal's name, or run with --frontend=lines or unattended "
+                             "with --keys FILE";
+    EXPECT_NE(said.find(want), std::string::npos) << said;
   }
 }
 
