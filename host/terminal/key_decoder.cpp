@@ -122,6 +122,13 @@ KeyDecoder::Step KeyDecoder::decode_escape(std::size_t at, bool timed_out) const
   if (introducer == 'O' && rest.size() >= 3 && burst_of_[at + 2] == burst_of_[at]) {
     return {Step::Kind::skip, 3, {}};
   }
+  // ESC P and more in the same burst: a device control string, a terminal's
+  // reply that came late (to the cursor-shape query). Swallowed to its ESC \.
+  if (introducer == 'P' && rest.size() >= 3 && burst_of_[at + 2] == burst_of_[at]) {
+    const std::size_t end = rest.find("\x1b\\", 2);
+    if (end != std::string_view::npos) return {Step::Kind::skip, end + 2, {}};
+    return timed_out ? Step{Step::Kind::skip, rest.size(), {}} : Step{Step::Kind::more, 0, {}};
+  }
 
   // ESC and a key in the same burst: the terminal's way of sending Alt.
   if (burst_of_[at + 1] != burst_of_[at]) return esc;
