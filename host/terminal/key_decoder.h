@@ -63,6 +63,8 @@ class KeyDecoder {
   };
   Step decode_at(std::size_t at, bool timed_out) const;
   Step decode_escape(std::size_t at, bool timed_out) const;
+  // A CSI, SS3 or device control sequence the table does not know, to swallow; nothing for none.
+  std::optional<Step> decode_control(std::size_t at, bool timed_out) const;
   Step decode_plain(std::size_t at, bool timed_out) const;
   bool is_strict_prefix(std::string_view bytes) const;
   void take(std::size_t count);
