@@ -141,6 +141,8 @@ class PtyTerminal {
   // Bytes the program has written so far.
   std::size_t bytes_received() const { return raw_.size(); }
   const std::string& raw_output() const { return raw_; }
+  // The program's process while it runs; -1 once it has ended.
+  pid_t pid() const { return child_; }
   int rows() const { return rows_; }
   int columns() const { return columns_; }
   // The whole screen and the cursor, for a failure message.
