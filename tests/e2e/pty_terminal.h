@@ -144,6 +144,8 @@ class PtyTerminal {
   // The program's process while it runs; -1 once it has ended.
   pid_t pid() const { return child_; }
   int rows() const { return rows_; }
+  // The program's process id; -1 once it has ended and been reaped.
+  pid_t pid() const { return child_; }
   int columns() const { return columns_; }
   // The whole screen and the cursor, for a failure message.
   std::string dump() const;

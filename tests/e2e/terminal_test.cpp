@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -411,11 +413,28 @@ struct ExitCase {
   std::vector<std::string> environment = {};  // over the usual TERM and LANG
 };
 
-TEST(TerminalExit, WithoutATerminalOrResponseFileItRefusesToStart) {
-  const std::string command = std::string(VEZOVODA_BINARY) + " </dev/null >/dev/null 2>&1";
-  const int status = std::system(command.c_str());
-  ASSERT_TRUE(WIFEXITED(status));
-  EXPECT_EQ(WEXITSTATUS(status), 2);
+// The full screen without a terminal is refused, and the refusal names the
+// frontend that works there; asked for nothing, that one is taken.
+TEST(TerminalExit, WithoutATerminalTheScreenIsRefusedAndLinesAreTaken) {
+  files_test::ScratchFolder folder;
+  struct Case {
+    const char* arguments;
+    int status;
+    const char* said;  // on standard error
+  };
+  const Case cases[] = {
+      {"--frontend=screen", 2, "must be a terminal for the full screen (or run with --frontend=lines, or unattended with --keys FILE)"},
+      // Lines from /dev/null: the input ends at the first question.
+      {"", 3, "no more keys: the input ended"},
+  };
+  for (const Case& c : cases) {
+    const std::string err = folder.str() + "/err.txt";
+    const std::string command = std::string(VEZOVODA_BINARY) + " " + c.arguments + " </dev/null >/dev/null 2>" + err;
+    const int status = std::system(command.c_str());
+    ASSERT_TRUE(WIFEXITED(status)) << c.arguments;
+    EXPECT_EQ(WEXITSTATUS(status), c.status) << c.arguments;
+    EXPECT_NE(folder.get("err.txt").find(c.said), std::string::npos) << c.arguments << ": " << folder.get("err.txt");
+  }
 }
 
 TEST(TerminalExit, StatusesOfTheHostsEnds) {
@@ -447,9 +466,10 @@ TEST(TerminalExit, StatusesOfTheHostsEnds) {
        "no more keys"},
       // The screen library keeps what it read of a terminal it refuses: its
       // leak, not the program's, so the leak check is off for this one run.
-      {"a terminal the screen library does not know", {}, 2, "cannot drive this terminal",
+      {"a terminal the screen library does not know", {"--frontend=screen"}, 2, "cannot drive this terminal",
        {"TERM=no-such-term", "ASAN_OPTIONS=detect_leaks=0"}},
-      {"a terminal that cannot place the cursor", {}, 2, "cannot drive this terminal (TERM=dumb)", {"TERM=dumb"}},
+      {"a terminal that cannot place the cursor", {"--frontend=screen"}, 2,
+       "cannot drive this terminal (TERM=dumb): it cannot place", {"TERM=dumb"}},
   };
   for (const ExitCase& c : cases) {
     RunOptions o;
@@ -461,27 +481,107 @@ TEST(TerminalExit, StatusesOfTheHostsEnds) {
   }
 }
 
+TEST(TerminalExit, AnUndrivableTerminalSaysWhyAndWhatToDo) {
+  struct Case {
+    const char* term;
+    const char* why;
+  };
+  const Case cases[] = {
+      {"no-such-term", "the terminfo database has no entry for it"},
+      {"dumb", "it cannot place the cursor"},
+  };
+  for (const Case& c : cases) {
+    RunOptions o;
+    o.arguments = {"--frontend=screen"};  // without it, such a terminal gets the lines
+    o.environment = {std::string("TERM=") + c.term, "ASAN_OPTIONS=detect_leaks=0"};
+    PtyTerminal t(o);
+    EXPECT_EQ(t.wait_exit(), std::optional<int>(2)) << c.term;
+    const std::string said = t.raw_output();
+    const std::string want = std::string("vezovoda: cannot drive this terminal (TERM=") + c.term + "): " + c.why +
+                             "; set TERM to the terminal's name, or run with --frontend=lines or unattended "
+                             "with --keys FILE";
+    EXPECT_NE(said.find(want), std::string::npos) << said;
+  }
+}
+
 // The address-space limit of the shell's ulimit stands for a machine without
 // the memory: the file is refused with a message, the program does not abort.
-TEST(TerminalExit, AResponseFileTooLargeForTheMemoryIsRefusedWithAMessage) {
+// A response file larger than the memory the program may take is checked and
+// played from the file; what cannot be read twice and never ends is refused.
+TEST(TerminalExit, AResponseFileLargerThanTheMemoryIsPlayedAndEndlessInputRefused) {
 #if defined(__SANITIZE_ADDRESS__)
   GTEST_SKIP() << "the address sanitizer needs more address space than the limit leaves";
 #else
   files_test::ScratchFolder folder;
-  // Sparse files: sizes without the disk space. 300 MiB fits as text but not
-  // with its keys beside it; 1 GiB does not fit at all.
-  for (const char* size : {"300M", "1G"}) {
-    const std::string keys = folder.str() + "/" + size + ".keys";
-    const std::string err = folder.str() + "/err.txt";
-    const std::string command = std::string("truncate -s ") + size + " " + keys + " && ulimit -v 400000 && exec " +
-                                VEZOVODA_BINARY + " --keys " + keys + " 2>" + err;
+  struct Case {
+    std::string input;  // shell words that give the response file, then --keys FILE
+    int status;
+    std::string_view message_part;
+  };
+  // Sparse files: sizes without the disk space, all of it a comment after
+  // the keys (NULs in a comment are no keys), far beyond the memory limit.
+  const std::string big = folder.str() + "/big.keys";
+  const std::string err = folder.str() + "/err.txt";
+  const Case cases[] = {
+      {"printf \"#\" > " + big + " && truncate -s 1G " + big + " && exec {} --keys " + big, 3, "no more keys"},
+      {"printf \"{Esc}\\n#\" > " + big + " && truncate -s 300M " + big + " && exec {} --keys " + big, 3, "no more keys"},
+      {"yes y | exec {} --keys /dev/stdin", 2, "more than 8 MiB from a pipe or device"},
+      {"exec {} --keys /dev/zero", 2, "line 1, column 1: character U+0 "},
+  };
+  for (const Case& c : cases) {
+    std::string command = "ulimit -v 400000 && " + c.input + " 2>" + err;
+    command.replace(command.find("{}"), 2, VEZOVODA_BINARY);
     const int status = std::system(("sh -c '" + command + "'").c_str());
-    ASSERT_TRUE(WIFEXITED(status)) << size;
-    EXPECT_EQ(WEXITSTATUS(status), 2) << size;
-    EXPECT_NE(folder.get("err.txt").find("too large to hold in memory"), std::string::npos)
-        << size << ": " << folder.get("err.txt");
+    ASSERT_TRUE(WIFEXITED(status)) << c.input;
+    EXPECT_EQ(WEXITSTATUS(status), c.status) << c.input << ": " << folder.get("err.txt");
+    EXPECT_NE(folder.get("err.txt").find(c.message_part), std::string::npos) << c.input << ": " << folder.get("err.txt");
   }
 #endif
+}
+
+// The program catches SIGTERM: its ending signals' handlers are in place.
+bool catches_sigterm(pid_t pid) {
+  std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+  for (std::string line; std::getline(status, line);) {
+    if (line.rfind("SigCgt:", 0) == 0) {
+      const unsigned long long caught = std::stoull(line.substr(7), nullptr, 16);
+      return (caught >> (SIGTERM - 1) & 1) != 0;
+    }
+  }
+  return false;
+}
+
+// A response file that never comes (a FIFO nobody writes, a writer that says
+// nothing, a terminal nobody types at) is waited for until the first ending
+// signal, which ends the run with its status and the log's end line.
+TEST(TerminalExit, TheFirstEndingSignalEndsTheWaitForAResponseFile) {
+  files_test::ScratchFolder folder;
+  const std::string fifo = folder.str() + "/keys.fifo";
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  struct Case {
+    const char* what;
+    std::string keys;
+    bool silent_writer;
+  };
+  const Case cases[] = {
+      {"a FIFO with no writer", fifo, false},
+      {"a FIFO whose writer writes nothing", fifo, true},
+      {"the terminal, where nobody types", "/dev/stdin", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    // Read and write: the test holds the FIFO open as a writer without blocking.
+    const int writer = c.silent_writer ? ::open(fifo.c_str(), O_RDWR | O_CLOEXEC) : -1;
+    const std::string log = folder.str() + "/install.log";
+    RunOptions options;
+    options.arguments = {"--keys", c.keys, "--log", log};
+    PtyTerminal t(options);
+    EXPECT_TRUE(t.wait_for([&] { return catches_sigterm(t.pid()); })) << "the handlers never came";
+    t.send_signal(SIGTERM);  // once: a second would end it whatever it does
+    EXPECT_EQ(t.wait_exit(), std::optional<int>(128 + SIGTERM));
+    EXPECT_NE(folder.get("install.log").find("status=143"), std::string::npos) << folder.get("install.log");
+    if (writer >= 0) ::close(writer);
+  }
 }
 
 TEST_F(TerminalTest, EndingSignalsGiveTheTerminalBackWithTheFinalScreen) {
