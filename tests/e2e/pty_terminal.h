@@ -141,8 +141,6 @@ class PtyTerminal {
   // Bytes the program has written so far.
   std::size_t bytes_received() const { return raw_.size(); }
   const std::string& raw_output() const { return raw_; }
-  // The program's process while it runs; -1 once it has ended.
-  pid_t pid() const { return child_; }
   int rows() const { return rows_; }
   // The program's process id; -1 once it has ended and been reaped.
   pid_t pid() const { return child_; }
