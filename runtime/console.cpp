@@ -171,6 +171,7 @@ void clear_screen(Console& console) {
   std::uint8_t attribute = current_attribute(console.state);
   // The label line keeps row 25 while it shows.
   for (int row = 1; row <= last_free_row(console.state); ++row) blank_row(console, row, attribute);
+  console.grid.cleared = true;
   move_cursor(console, 1, 1, PendingColumn::cancel);
 }
 
@@ -248,6 +249,7 @@ void present(Console& console) {
   const CursorView cursor = cursor_view(s);
   console.display.show(console.grid, static_cast<std::uint8_t>(s.border), cursor);
   console.grid.changed_rows.reset();
+  console.grid.cleared = false;
   console.shown = PresentedView{cursor, s.border};
 }
 
@@ -258,10 +260,11 @@ void show_pending(Console& console) {
   }
 }
 
-void show_overlay_text(Console& console, int row, int column, std::string_view text) {
+void show_overlay_text(Console& console, int row, int column, std::string_view text,
+                       std::optional<CopyShare> copy) {
   show_pending(console);
   const std::uint8_t foreground = current_attribute(console.state) & 0x8F;
-  Overlay overlay{row, column, {}};
+  Overlay overlay{row, column, {}, copy};
   for (char c : text) {
     if (column > kScreenColumns) break;
     const std::uint8_t background = console.grid.at(row, column++).attribute & 0x70;

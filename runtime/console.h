@@ -107,8 +107,9 @@ bool is_reported_extended_key(std::uint8_t scan);
 // The text read_key gives for key: one byte, NUL and the scan code, or the
 // empty text for a key it ignores.
 Text key_text(Key key);
-// Shows the screen, then blocks for the next key of any kind.
-Key wait_key(Console& console);
+// Shows the screen, then blocks for the next key of any kind; kind tells the
+// display what the key is for.
+Key wait_key(Console& console, WaitKind kind = WaitKind::key);
 // Shows the screen, then takes one key of any kind: one already waiting
 // (typed ahead), else the next to come, blocking for it.
 Key take_key(Console& console);
@@ -126,6 +127,8 @@ void show_pending(Console& console);
 // progress): a terminal overlay, never cells. Each character takes the
 // background of the cell it covers and the foreground and blink of the
 // current colours; what passes column 80 is left out.
-void show_overlay_text(Console& console, int row, int column, std::string_view text);
+// copy: set for a copy's progress, so a frontend can tell it in words.
+void show_overlay_text(Console& console, int row, int column, std::string_view text,
+                       std::optional<CopyShare> copy = std::nullopt);
 // Takes the overlay away: the cells under it show again.
 void clear_overlay(Console& console);

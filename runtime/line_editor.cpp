@@ -255,9 +255,10 @@ struct Editor {
 
   // Edits until Enter, then ends the line from the editing position's row.
   void run() {
-    for (;;) {
+    // The first key of a fresh line, then the rest of the same entry.
+    for (WaitKind kind = WaitKind::line;; kind = WaitKind::line_more) {
       place_cursor();
-      KeyRow row = editor_action(wait_key(console));
+      KeyRow row = editor_action(wait_key(console, kind));
       if (row.ends_insert) insert = false;
       if (act(row.action, row.key)) break;
     }

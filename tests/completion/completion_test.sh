@@ -80,6 +80,7 @@ $d/run.keys"
 check "vezovoda --" "--answers
 --current-drive
 --drive
+--frontend
 --help
 --keys
 --log
@@ -102,6 +103,10 @@ check "vezovoda --drive c=$d/disk" "$d/disk a
 $d/diskb"
 check "vezovoda --current-drive " "$(printf '%s\n' {A..Z})"
 check "vezovoda --current-drive c" "C"
+check "vezovoda --frontend " "lines
+screen"
+check "vezovoda --frontend l" "lines"
+check "vezovoda --frontend=s" "screen"
 # The file options: files, and folders to go on into.
 for option in --keys --record --screen-out --log --answers --save-answers; do
   check "vezovoda $option $d/" "$files" "-o filenames"
