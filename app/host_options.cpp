@@ -289,7 +289,8 @@ The VORLA installer on an 80x25 text screen. DOS drives are host folders:
   --log FILE          write an install log to FILE (created or emptied; - for
                       standard error): one line per event as it happens
   --no-progress       show no progress over the screen while a file is
-                      copied (a screen reader would read every update)
+                      copied (a screen reader would read every update); in
+                      line mode, no progress lines
   --help              show this text
   --version           show the version
 

@@ -354,6 +354,8 @@ inline void transcript_one_input(const std::uint8_t* data, std::size_t size) {
   // last line end. (Where the terminal echoes the answers, it ends their lines.)
   const std::size_t last = out.find_last_not_of('\a');
   if (echo_answers && last != std::string::npos && out[last] != '\n') __builtin_trap();
+}
+
 // What a keyboard gives for a round of waits, polls and flushes picked by
 // ops, as the keys' codes (and 256 for none, 257 for a flush, 258 for the
 // end). Every fourth is a wait, so that the round ends.

@@ -96,13 +96,13 @@ std::string screen_run(const Pc& pc) {
   o.arguments = pc.arguments();
   o.directory = pc.a.str();
   PtyTerminal t(o);
-  EXPECT_TRUE(t.wait_for_key_waits(0)) << t.dump();
+  EXPECT_TRUE(t.wait_for_key_wait()) << t.dump();
   const std::vector<std::string> keys = {"y\r", "n\r", "c", "\r", "15\r", "1\r", "4\r", "14\r", "y"};
   for (const std::string& step : keys) {
     for (char k : step) {
-      const int waits = t.key_waits();
+      const e2e::WaitMark mark = t.key_wait_mark();
       t.send(std::string(1, k));
-      EXPECT_TRUE(t.wait_for([&] { return t.key_waits() > waits || t.wait_exit(std::chrono::milliseconds(0)); }))
+      EXPECT_TRUE(t.wait_for([&] { return t.waiting_for_key(mark) || t.wait_exit(std::chrono::milliseconds(0)); }))
           << t.dump();
     }
   }
