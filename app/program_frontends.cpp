@@ -74,7 +74,8 @@ class LinesTerminalFrontend final : public Frontend {
 // A response file's run told as plain lines on standard output.
 class ResponseFileLinesFrontend final : public Frontend {
  public:
-  ResponseFileLinesFrontend(std::unique_ptr<KeySteps> keys, bool progress) : lines_(keys_, STDOUT_FILENO, progress) {
+  ResponseFileLinesFrontend(std::unique_ptr<KeySteps> keys, bool progress)
+      : lines_(keys_, STDOUT_FILENO, progress) {
     keys_.feed(std::move(keys));
   }
   Display& display() override { return lines_.display(); }
@@ -111,7 +112,8 @@ FrontendChoice frontend_for(const HostOptions& options) {
     return {"keys", false, response_file_maker<ResponseFileFrontend>(options.keys_file)};
   }
   if (kind == FrontendKind::keys_as_lines) {
-    return {"keys", false, response_file_maker<ResponseFileLinesFrontend>(options.keys_file, options.progress), "lines"};
+    return {"keys", false, response_file_maker<ResponseFileLinesFrontend>(options.keys_file, options.progress),
+            "lines"};
   }
   // Answers need no terminal: without one, a question they leave open ends the run.
   const bool answers = !options.answers_file.empty();

@@ -90,7 +90,9 @@ void Transcript::print_question(const CellGrid& grid, const CursorView& cursor) 
   }
   print_changes(grid, question, cursor);
   std::string text;
-  if (question) text = run_words(grid, *question, question->row == cursor.row ? cursor.column - 1 : question->end);
+  if (question) {
+    text = run_words(grid, *question, question->row == cursor.row ? cursor.column - 1 : question->end);
+  }
   if (line_open_) out_ += '\n';
   out_ += text + " ";
   line_open_ = true;
@@ -119,7 +121,9 @@ void Transcript::print_changes(const CellGrid& grid, const std::optional<ScreenR
 void Transcript::print_run(const CellGrid& grid, const ScreenRun& run) {
   std::string words = run_words(grid, run, run.end);
   bool has_blocks = false;
-  for (int column = run.start; column <= run.end; ++column) has_blocks = has_blocks || is_block_glyph(grid.at(run.row, column).code);
+  for (int column = run.start; column <= run.end; ++column) {
+    has_blocks = has_blocks || is_block_glyph(grid.at(run.row, column).code);
+  }
   // A run with blocks is told by their colours; its numbers need none.
   const std::optional<std::uint8_t> colours = has_blocks ? std::nullopt : run_text_attribute(grid, run);
   if (colours) {

@@ -139,6 +139,17 @@ TEST(LinesFrontend, TheSameAnswersFromAPipeGiveTheSameTranscriptAndFiles) {
   EXPECT_EQ(status, 0) << pc.out.get("err");
   EXPECT_TRUE(golden_lines::matches_golden_transcript(pc.out.get("transcript"), kGolden));
   EXPECT_EQ(pc.left(), screen_left);
+
+  // The keys the lines became, played back: the same run again.
+  Pc again;
+  again.out.put("played.keys", pc.out.get("keys"));
+  std::vector<std::string> arguments = again.arguments();
+  arguments.insert(arguments.end(), {"--frontend=lines", "--keys", again.out.str() + "/played.keys"});
+  EXPECT_EQ(shell("cd " + again.a.str() + " && " + command_line(arguments) + " </dev/null >" + again.out.str() +
+                  "/transcript"),
+            0);
+  EXPECT_TRUE(golden_lines::matches_golden_transcript(again.out.get("transcript"), kGolden));
+  EXPECT_EQ(again.left(), screen_left);
 }
 
 // With --keys the response file's run is told as lines, whatever TERM is.
