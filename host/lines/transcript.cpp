@@ -15,6 +15,7 @@ constexpr std::uint8_t kBackspace = 8;
 constexpr std::uint8_t kTab = 9;
 constexpr std::uint8_t kEsc = 27;
 constexpr std::uint8_t kCtrlU = 21;
+constexpr std::uint8_t kCtrlC = 3;
 // A copy this short tells nothing: it is over before the line is read.
 constexpr std::int64_t kLongCopyMs = 2000;
 constexpr int kPercentPerQuarter = 25;
@@ -161,7 +162,10 @@ void Transcript::key_taken(Key key) {
   }
   // A line entry: its keys as the editor takes the common ones.
   switch (key.code) {
-    case kEnter: end_answer(); return;
+    case kEnter:
+    case kCtrlC:  // the break: what was typed stands, and the stop follows
+      end_answer();
+      return;
     case kBackspace:
       if (!answer_.empty()) answer_.pop_back();
       return;

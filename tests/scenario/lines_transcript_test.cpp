@@ -74,6 +74,8 @@ TEST(LinesTranscripts, EveryPathOfTheDialogueAsLines) {
        },
        "y\ny\nb\n\n", 62},
       {"end_of_input_at_a_key", [](Machine& m) { master_and(m, {}); }, "y\n", kExitKeysRanOut},
+      // From a pipe a Ctrl+C byte is the key, as in raw mode: the break stop.
+      {"break_in_a_line", [](Machine& m) { master_and(m, {'C'}); }, "y\nn\nc\nap\x03\n\n", kExitBreak},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.golden);
