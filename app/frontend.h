@@ -24,6 +24,10 @@ class Frontend {
   // back before the run says anything more. Called once, before the end's
   // files are written; nothing by default.
   virtual void release() {}
+  // Told before release when the run will say more on the terminal the
+  // frontend draws on (its last words, a log held back): the frontend then
+  // leaves room for them. Nothing by default.
+  virtual void lines_follow() {}
 };
 
 // A frontend of four pieces that someone else owns (a test's memory

@@ -31,6 +31,7 @@ class TerminalFrontend final : public Frontend {
   Bell& bell() override { return session_->bell(); }
   Clock& clock() override { return clock_; }
   void release() override { session_.reset(); }
+  void lines_follow() override { session_->lines_follow(); }
 
  private:
   std::unique_ptr<TerminalSession> session_;
@@ -131,10 +132,8 @@ FrontendChoice frontend_for(const HostOptions& options) {
   return {"terminal", true, [answers, settings](std::string& error) -> std::unique_ptr<Frontend> {
             std::unique_ptr<TerminalSession> session = TerminalSession::start(error, settings);
             if (!session && answers) return std::make_unique<ResponseFileFrontend>();
-            if (!session) {
-              error += "; --frontend=lines gives the dialogue as plain lines";
-              return nullptr;
-            }
+            // The session's reason names the ways on (TERM, --frontend=lines, --keys).
+            if (!session) return nullptr;
             return std::make_unique<TerminalFrontend>(std::move(session));
           }};
 }

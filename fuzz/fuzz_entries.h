@@ -9,6 +9,11 @@
 #include <string>
 #include <string_view>
 
+#include <algorithm>
+#include <chrono>
+#include <vector>
+
+#include "app/host_options.h"
 #include "files/config_record.h"
 #include "files/data_file.h"
 #include "files/field_reader.h"
@@ -25,11 +30,13 @@
 #include "host/lines/transcript.h"
 #include "host/text/cp437.h"
 #include "host/keys/scripted_keyboard.h"
+#include "host/log/logfmt.h"
 #include "runtime/dos_names.h"
 #include "runtime/line_editor.h"
 #include "runtime/run_time_error.h"
 #include "runtime/runtime.h"
 #include "runtime/text.h"
+#include "tests/support/log_reader.h"
 
 namespace fuzz_support {
 
@@ -428,6 +435,61 @@ inline void response_stream_one_input(const std::uint8_t* data, std::size_t size
   if (parsed.error || parsed.keys.keys() != whole.keys()) __builtin_trap();
   scripted.feed(parsed.keys);
   if (keyboard_round(streamed, ops) != keyboard_round(scripted, ops)) __builtin_trap();
+}
+
+// The host options on any command line: the input's NUL-separated pieces
+// are the arguments. Either one error line, or options that hold together:
+// each drive once, a current drive that is mounted or the default A. The
+// same arguments parse the same way a second time.
+inline void host_options_one_input(const std::uint8_t* data, std::size_t size) {
+  std::vector<std::string> args{"vezovoda"};
+  std::string_view rest = as_text(data, size);
+  for (std::size_t nul; (nul = rest.find('\0')) != std::string_view::npos; rest.remove_prefix(nul + 1)) {
+    args.emplace_back(rest.substr(0, nul));
+  }
+  args.emplace_back(rest);
+  const auto parse = [&args] {
+    std::vector<char*> argv;
+    for (std::string& a : args) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    return parse_host_options(static_cast<int>(args.size()), argv.data());
+  };
+  const ParsedOptions first = parse();
+  const ParsedOptions again = parse();
+  if (first.error != again.error || first.options.drives.size() != again.options.drives.size()) __builtin_trap();
+  if (!first.error.empty()) return;
+  const HostOptions& o = first.options;
+  if (o.drives.empty()) __builtin_trap();
+  bool current_mounted = false;
+  for (std::size_t i = 0; i < o.drives.size(); ++i) {
+    const DriveMount& d = o.drives[i];
+    if (d.letter < 'A' || d.letter > 'Z') __builtin_trap();
+    if (d.no_diskette != d.folder.empty()) __builtin_trap();
+    for (std::size_t j = 0; j < i; ++j) {
+      if (o.drives[j].letter == d.letter) __builtin_trap();
+    }
+    current_mounted = current_mounted || d.letter == o.current_drive;
+  }
+  if (!current_mounted && o.current_drive != 'A') __builtin_trap();
+}
+
+// The log's line form on any values: written, then read back by the strict
+// reader, each value the same bytes, the line one line.
+inline void logfmt_one_input(const std::uint8_t* data, std::size_t size) {
+  constexpr std::string_view kKeys[] = {"text", "path", "message", "dest_path", "reason"};
+  std::vector<LogPair> pairs;
+  ByteReader in{data, size};
+  while (!in.done()) {
+    const std::string key(kKeys[in.next() % std::size(kKeys)]);
+    pairs.emplace_back(key, std::string(in.take(in.next())));
+  }
+  const auto when = std::chrono::system_clock::time_point(std::chrono::milliseconds(
+      (static_cast<std::int64_t>(size) * 7919) % (std::int64_t{1} << 42)));
+  const std::string line = logfmt_line(when, "fuzz", pairs);
+  if (line.empty() || line.back() != '\n' || std::count(line.begin(), line.end(), '\n') != 1) __builtin_trap();
+  const std::optional<log_test::LogLine> read = log_test::read_log_line(std::string_view(line).substr(0, line.size() - 1));
+  if (!read || read->event != "fuzz" || !log_test::is_iso_time_ms(read->time)) __builtin_trap();
+  if (read->fields != pairs) __builtin_trap();
 }
 
 }  // namespace fuzz_support

@@ -132,10 +132,9 @@ void drop_file(ChannelTable& table, FileChannel& ch) {
   table.disk.discard(handle);
 }
 
-}  // namespace
 
-void open_file(ChannelTable& table, std::string_view name, int channel, ChannelMode mode) {
-  const Text full_name = complete_file_name(name, table.disk);
+// The open once the name is complete.
+void open_named_file(ChannelTable& table, const Text& full_name, int channel, ChannelMode mode) {
   if (!valid_number(channel)) raise_error(kBadFileNameOrNumber);
   FileChannel& ch = table.channels[static_cast<std::size_t>(channel)];
   if (ch.open) raise_error(kFileAlreadyOpen);
@@ -160,10 +159,8 @@ void open_file(ChannelTable& table, std::string_view name, int channel, ChannelM
   ch.handle = handle;
 }
 
-void close_file(ChannelTable& table, int channel) {
-  if (!valid_number(channel)) return;
-  FileChannel& ch = table.channels[static_cast<std::size_t>(channel)];
-  if (!ch.open) return;
+// The close of an open channel: what its buffer holds, then the file's name.
+void close_open_channel(ChannelTable& table, FileChannel& ch) {
   if (ch.mode == ChannelMode::input) {
     const DosHandle handle = ch.handle;
     ch = FileChannel{};
@@ -197,6 +194,24 @@ void close_file(ChannelTable& table, int channel) {
   }
 }
 
+}  // namespace
+
+void open_file(ChannelTable& table, std::string_view name, int channel, ChannelMode mode) {
+  // A name the rules refuse is told as it was given.
+  const Text full_name = with_place("opening", Text(name), [&] { return complete_file_name(name, table.disk); });
+  with_place(mode == ChannelMode::input ? "opening" : "writing", full_name,
+             [&] { open_named_file(table, full_name, channel, mode); });
+}
+
+void close_file(ChannelTable& table, int channel) {
+  if (!valid_number(channel)) return;
+  FileChannel& ch = table.channels[static_cast<std::size_t>(channel)];
+  if (!ch.open) return;
+  // A copy: the channel is freed on the way.
+  const Text name = ch.full_name;
+  with_place("writing", name, [&] { close_open_channel(table, ch); });
+}
+
 void close_all_files(ChannelTable& table) {
   for (int channel = 1; channel <= 255; ++channel) {
     try {
@@ -216,15 +231,19 @@ void discard_all_files(ChannelTable& table) {
 
 bool at_end_of_file(ChannelTable& table, int channel) {
   FileChannel& ch = open_channel(table, channel);
-  if (ch.mode == ChannelMode::output) raise_error(kBadFileMode);
-  return end_is_next(table, ch);
+  return with_place("reading", ch.full_name, [&] {
+    if (ch.mode == ChannelMode::output) raise_error(kBadFileMode);
+    return end_is_next(table, ch);
+  });
 }
 
 std::optional<std::uint8_t> read_byte(ChannelTable& table, int channel) {
   FileChannel& ch = open_channel(table, channel);
-  if (ch.mode == ChannelMode::output) raise_error(kInputPastEnd);
-  if (end_is_next(table, ch)) return std::nullopt;
-  return ch.buffer[ch.position++];
+  return with_place("reading", ch.full_name, [&]() -> std::optional<std::uint8_t> {
+    if (ch.mode == ChannelMode::output) raise_error(kInputPastEnd);
+    if (end_is_next(table, ch)) return std::nullopt;
+    return ch.buffer[ch.position++];
+  });
 }
 
 void unread_byte(ChannelTable& table, int channel) {
@@ -237,17 +256,19 @@ void unread_byte(ChannelTable& table, int channel) {
 
 void write_bytes(ChannelTable& table, int channel, std::span<const std::uint8_t> bytes) {
   FileChannel& ch = open_channel(table, channel);
-  if (ch.mode == ChannelMode::input) raise_error(kBadFileMode);
-  // After a failed write the file is lost already; keep failing rather than
-  // pretend the rest arrived.
-  if (ch.write_failed) raise_error(kDiskFull);
-  while (!bytes.empty()) {
-    const std::size_t n = std::min(bytes.size(), ch.buffer.size() - ch.count);
-    std::memcpy(ch.buffer.data() + ch.count, bytes.data(), n);
-    ch.count += n;
-    bytes = bytes.subspan(n);
-    if (ch.count == ch.buffer.size()) write_buffer(table, ch);
-  }
+  with_place("writing", ch.full_name, [&] {
+    if (ch.mode == ChannelMode::input) raise_error(kBadFileMode);
+    // After a failed write the file is lost already; keep failing rather than
+    // pretend the rest arrived.
+    if (ch.write_failed) raise_error(kDiskFull);
+    while (!bytes.empty()) {
+      const std::size_t n = std::min(bytes.size(), ch.buffer.size() - ch.count);
+      std::memcpy(ch.buffer.data() + ch.count, bytes.data(), n);
+      ch.count += n;
+      bytes = bytes.subspan(n);
+      if (ch.count == ch.buffer.size()) write_buffer(table, ch);
+    }
+  });
 }
 
 void write_bytes(ChannelTable& table, int channel, std::string_view bytes) {

@@ -106,7 +106,7 @@ std::string screen_run(const Pc& pc) {
   const std::vector<std::string> keys = {"y\r", "n\r", "c", "\r", "15\r", "1\r", "4\r", "14\r", "y"};
   for (const std::string& step : keys) {
     for (char k : step) {
-      const e2e::WaitMark mark = t.key_wait_mark();
+      const auto mark = t.key_wait_mark();
       t.send(std::string(1, k));
       EXPECT_TRUE(t.wait_for([&] { return t.waiting_for_key(mark) || t.wait_exit(std::chrono::milliseconds(0)); }))
           << t.dump();

@@ -42,6 +42,8 @@ TEST(FuzzRegressions, EveryKeptInputRunsCleanly) {
       {"response_stream", fuzz_support::response_stream_one_input},
       {"answer_line", fuzz_support::answer_line_one_input},
       {"transcript", fuzz_support::transcript_one_input},
+      {"host_options", fuzz_support::host_options_one_input},
+      {"logfmt", fuzz_support::logfmt_one_input},
   };
   for (const Case& c : cases) {
     const std::vector<std::string> inputs = kept_inputs(c.target);
