@@ -20,11 +20,12 @@ enum OptionId : int {
   kLog = 'l',
   kAnswers = 'a',
   kSaveAnswers = 'S',
+  kDryRun = 'n',
   kHelp = 'h',
   kVersion = 'V',
 };
 
-constexpr std::array<option, 11> kLongOptions = {{
+constexpr std::array<option, 12> kLongOptions = {{
     {"drive", required_argument, nullptr, kDrive},
     {"current-drive", required_argument, nullptr, kCurrentDrive},
     {"keys", required_argument, nullptr, kKeys},
@@ -33,6 +34,7 @@ constexpr std::array<option, 11> kLongOptions = {{
     {"log", required_argument, nullptr, kLog},
     {"answers", required_argument, nullptr, kAnswers},
     {"save-answers", required_argument, nullptr, kSaveAnswers},
+    {"dry-run", no_argument, nullptr, kDryRun},
     {"help", no_argument, nullptr, kHelp},
     {"version", no_argument, nullptr, kVersion},
     {nullptr, 0, nullptr, 0},
@@ -188,6 +190,9 @@ ParsedOptions parse_host_options(int argc, char* argv[]) {
       case kSaveAnswers:
         if (!set_file_once(o.save_answers_file, id, optarg, error)) return result;
         break;
+      case kDryRun:
+        o.dry_run = true;
+        break;
       case kHelp:
         o.help = true;
         break;
@@ -236,7 +241,7 @@ std::string help_text() {
   return R"(Usage: vezovoda [--drive X=DIR[:ro]]... [--current-drive X]
                 [--keys FILE] [--answers FILE] [--record FILE]
                 [--save-answers FILE] [--screen-out FILE] [--log FILE]
-                [--help] [--version]
+                [--dry-run] [--help] [--version]
 
 The VORLA installer on an 80x25 text screen. DOS drives are host folders:
 
@@ -257,6 +262,9 @@ The VORLA installer on an 80x25 text screen. DOS drives are host folders:
   --screen-out FILE   write the final screen to FILE when the program ends
   --log FILE          write an install log to FILE (created or emptied; - for
                       standard error): one line per event as it happens
+  --dry-run           the whole run with every write kept in memory: nothing
+                      on any drive changes; then the plan on standard output
+                      (each file and record it would write, and its status)
   --help              show this text
   --version           show the version
 

@@ -16,6 +16,7 @@ struct HostOptions {
   std::string log_file;            // --log: the install log, "-" standard error; empty: none
   std::string answers_file;        // --answers: answers by question name; empty: none
   std::string save_answers_file;   // --save-answers: the answers this run took; empty: none
+  bool dry_run = false;            // --dry-run: every write kept in memory, then the plan
   bool help = false;               // --help
   bool version = false;            // --version
 };

@@ -2,12 +2,16 @@
 
 #include "app/run_assembly.h"
 
+#include <unistd.h>
+
 #include <cstdio>
 #include <cstring>
 #include <memory>
+#include <optional>
 #include <utility>
 
 #include "app/disk_chain.h"
+#include "app/dry_run_plan.h"
 #include "app/recording_keyboard.h"
 #include "app/screen_dump.h"
 #include "host/drives/host_disk.h"
@@ -17,6 +21,7 @@
 #include "host/answers/saved_answers.h"
 #include "host/files/inside_folder.h"
 #include "host/files/whole_file.h"
+#include "host/files/write_all.h"
 #include "host/keys/response_file.h"
 #include "host/log/install_log.h"
 #include "host/signals/ending_signals.h"
@@ -184,10 +189,52 @@ bool write_outputs(Run& run, const Console& console, const RecordingKeyboard* re
   return ok;
 }
 
+// The keyboards from the frontend's up: the answers by name (also for
+// --save-answers, which keeps what any keyboard answered), the caller's, the
+// --record recorder.
+struct Keyboards {
+  std::unique_ptr<AnswersKeyboard> answers;
+  std::unique_ptr<RecordingKeyboard> recorder;
+  Keyboard* top = nullptr;  // the one the dialogue reads
+};
+
+Keyboards make_keyboards(Run& run, Keyboard& frontend, EventLog& log) {
+  const RunParts& parts = run.parts;
+  Keyboards k;
+  k.top = &frontend;
+  if (!parts.options.answers_file.empty() || !parts.options.save_answers_file.empty()) {
+    k.answers = std::make_unique<AnswersKeyboard>(std::move(run.answers), k.top, log);
+    k.top = k.answers.get();
+  }
+  if (parts.keyboard_in_front) k.top = &parts.keyboard_in_front(*k.top);
+  if (!parts.options.record_file.empty()) {
+    k.recorder = std::make_unique<RecordingKeyboard>(*k.top);
+    k.top = k.recorder.get();
+  }
+  return k;
+}
+
+// A dry run's plan on standard output, once the terminal is the shell's again.
+void print_plan(Run& run, DryRunDisk& dry, const PlanLog& plan_log, int status) {
+  const std::string text = plan_text(dry.plan(), plan_log.records(), status);
+  if (run.parts.show_plan) {
+    if (!run.parts.show_plan(text)) run.outputs_failed = true;
+    return;
+  }
+  const WriteOutcome out = write_all(STDOUT_FILENO, text);
+  if (out.error == 0) return;
+  run.complain(std::string("--dry-run: cannot write the plan to standard output (") + std::strerror(out.error) +
+               ")");
+  run.outputs_failed = true;
+}
+
 // The dialogue on the frontend; install_log is the --log file, or nullptr.
 int run_dialogue(Run& run, InstallLog* install_log) {
   const RunParts& parts = run.parts;
-  EventLog& log = install_log != nullptr ? static_cast<EventLog&>(*install_log) : no_event_log();
+  EventLog& run_log = install_log != nullptr ? static_cast<EventLog&>(*install_log) : no_event_log();
+  // A dry run's records are kept for its plan.
+  PlanLog plan_log(run_log);
+  EventLog& log = parts.options.dry_run ? static_cast<EventLog&>(plan_log) : run_log;
   // Before the frontend takes the terminal: from here on an ending signal
   // ends the run through its ordinary end.
   EndingSignalScope ending_signals;
@@ -197,25 +244,18 @@ int run_dialogue(Run& run, InstallLog* install_log) {
     run.complain(error);
     return kExitBadOptions;
   }
-  Keyboard* keyboard = &frontend->keyboard();
-  // The answers, or --save-answers of what the frontend's keyboard answered.
-  std::unique_ptr<AnswersKeyboard> answers;
-  if (!parts.options.answers_file.empty() || !parts.options.save_answers_file.empty()) {
-    answers = std::make_unique<AnswersKeyboard>(std::move(run.answers), keyboard, log);
-    keyboard = answers.get();
-  }
-  if (parts.keyboard_in_front) keyboard = &parts.keyboard_in_front(*keyboard);
-  std::unique_ptr<RecordingKeyboard> recorder;
-  if (!parts.options.record_file.empty()) {
-    recorder = std::make_unique<RecordingKeyboard>(*keyboard);
-    keyboard = recorder.get();
-  }
+  Keyboards keyboards = make_keyboards(run, frontend->keyboard(), log);
+  std::unique_ptr<AnswersKeyboard>& answers = keyboards.answers;
 
   HostDisk host_disk(parts.options.drives, parts.options.current_drive);
-  DosDisk& front = parts.disk_in_front ? parts.disk_in_front(host_disk) : host_disk;
+  // A dry run keeps every write in memory, right in front of the host.
+  std::optional<DryRunDisk> dry;
+  if (parts.options.dry_run) dry.emplace(host_disk);
+  DosDisk& below = dry ? static_cast<DosDisk&>(*dry) : host_disk;
+  DosDisk& front = parts.disk_in_front ? parts.disk_in_front(below) : below;
   DiskChain disks(front, install_log);
-  Runtime rt{Console{frontend->display(), *keyboard, frontend->bell(), {}, {}, {}}, ChannelTable{disks.disk()},
-             ErrorTrap{}, frontend->clock(), log};
+  Runtime rt{Console{frontend->display(), *keyboards.top, frontend->bell(), {}, {}, {}},
+             ChannelTable{disks.disk()}, ErrorTrap{}, frontend->clock(), log};
   disks.show_before_calls(rt.console);
   if (answers) answers->watch_screen(&rt.console.grid);
   run.end.dialogue_ran = true;
@@ -242,7 +282,8 @@ int run_dialogue(Run& run, InstallLog* install_log) {
   if (run.end.keys_ran_out && answered) run.complain("no more keys: " + closed);
   if (!busy.empty()) run.complain(busy);
   if (answers != nullptr && !finish_answers(run, *answers, log)) run.outputs_failed = true;
-  if (!write_outputs(run, rt.console, recorder.get())) run.outputs_failed = true;
+  if (!write_outputs(run, rt.console, keyboards.recorder.get())) run.outputs_failed = true;
+  if (dry) print_plan(run, *dry, plan_log, status);
   return status;
 }
 
@@ -264,6 +305,7 @@ void log_start(EventLog& log, const HostOptions& options, const std::string& inp
   for (const auto& [key, value] : files) {
     if (!value->empty()) fields.push_back(LogField{key, *value, LogText::host});
   }
+  if (options.dry_run) fields.push_back(LogField{"dry_run", "true", LogText::host});
   fields.push_back(LogField{"current_drive", std::string(1, options.current_drive), LogText::host});
   // Each drive as --drive gives it: DIR, DIR:ro, or nothing for no diskette.
   for (const DriveMount& d : options.drives) {

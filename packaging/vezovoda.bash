@@ -40,6 +40,6 @@ _vezovoda()
     $split && return
 
     COMPREPLY=($(compgen -W '--drive --current-drive --keys --answers --record
-        --save-answers --screen-out --log --help --version' -- "$cur"))
+        --save-answers --screen-out --log --dry-run --help --version' -- "$cur"))
 }
 complete -F _vezovoda vezovoda

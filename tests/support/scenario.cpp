@@ -130,12 +130,17 @@ Outcome Machine::run(std::string_view keys, const DiskInFront& in_front) {
   parts.options.screen_out_file = screen_out_file_.string();
   parts.options.answers_file = answers_file_.string();
   parts.options.save_answers_file = save_answers_file_.string();
+  parts.options.dry_run = dry_run_;
   parts.frontend = {"test", false, [&](std::string&) -> std::unique_ptr<Frontend> {
                       return std::make_unique<FrontendOf>(display, keyboard, bell, clock);
                     }};
   parts.disk_in_front = in_front;
   Outcome outcome;
   parts.say = [&outcome](const std::string& line) { outcome.complaints.push_back(line); };
+  parts.show_plan = [&outcome](const std::string& plan) {
+    outcome.plan = plan;
+    return true;
+  };
   running_display_ = &display;
   const RunEnd end = run_assembled(parts);
   running_display_ = nullptr;
