@@ -39,6 +39,7 @@ TEST(FuzzRegressions, EveryKeptInputRunsCleanly) {
       {"numeric_value", fuzz_support::numeric_value_one_input},
       {"console", fuzz_support::console_one_input},
       {"response_file", fuzz_support::response_file_one_input},
+      {"answers_file", fuzz_support::answers_file_one_input},
   };
   for (const Case& c : cases) {
     const std::vector<std::string> inputs = kept_inputs(c.target);
