@@ -231,3 +231,27 @@ TEST_F(DryRunTest, AFullDiskFailsTheCopiesThatWouldFail) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(DryRunTest, TheLogSaysItIsADryRunAndLogsTheCallsAsTheRealRunWould) {
+  const RunCase c = scenario::run_cases()[2];
+  auto m = machine(c);
+  outside.put("run.answers", c.answers);
+  m->answers_from(outside.path() / "run.answers");
+  m->log_to(outside.path() / "dry.log");
+  m->run_dry(true);
+  ASSERT_EQ(m->run("").exit_status, 0);
+  const std::string log = scenario::file_text(outside.path() / "dry.log");
+  const std::string start = log.substr(0, log.find('\n'));
+  EXPECT_NE(start.find(" event=start "), std::string::npos) << start;
+  EXPECT_NE(start.find(" dry_run=true "), std::string::npos) << start;
+  EXPECT_NE(log.find("event=copy "), std::string::npos) << log;
+  EXPECT_NE(log.find("event=end status=0"), std::string::npos) << log;
+  m->run_dry(false);
+  ASSERT_EQ(m->run("").exit_status, 0);
+  const std::string real = scenario::file_text(outside.path() / "dry.log");
+  EXPECT_EQ(real.find("dry_run="), std::string::npos) << "a real run's log says nothing of it";
+}
+
+}  // namespace
