@@ -123,7 +123,10 @@ class DosDisk {
   // A disk in front that changes reads or writes (keeps them, counts them,
   // slows them) either does the same to this call or answers
   // invalid_function, so that its read and write see every byte; passing it
-  // on unchanged lets the bytes go past it.
+  // on unchanged lets the bytes go past it. A disk in front whose handles
+  // are not all the disk behind's (a dry run keeping its files in memory)
+  // never passes on a call that names one of its own: it moves those bytes
+  // itself or answers invalid_function.
   virtual DosResult copy_range(DosHandle source, DosHandle dest, std::uint64_t max,
                                std::uint64_t& count) = 0;
 

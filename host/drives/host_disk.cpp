@@ -3,7 +3,9 @@
 
 #include "host/drives/host_disk.h"
 
+#include <dirent.h>
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -11,9 +13,11 @@
 #include <cerrno>
 #include <cstring>
 #include <optional>
+#include <string_view>
 #include <utility>
 
 #include "host/drives/host_errors.h"
+#include "host/signals/ending_signals.h"
 
 namespace {
 
@@ -76,6 +80,45 @@ std::optional<FileOwner> owner_of(int fd) {
   struct stat st {};
   if (::fstat(fd, &st) != 0) return std::nullopt;
   return FileOwner{st.st_uid, st.st_gid};
+}
+
+// The pid of a temporary name "<stem>-<n>" where stem is ".NAME.~vz<pid>"
+// for the target leaf; 0 when name is none of the target's.
+pid_t temporary_owner(std::string_view name, std::string_view leaf) {
+  const std::string start = "." + std::string(leaf) + ".~vz";
+  if (!name.starts_with(start)) return 0;
+  name.remove_prefix(start.size());
+  const std::size_t dash = name.find('-');
+  if (dash == 0 || dash == std::string_view::npos || dash + 1 == name.size()) return 0;
+  if (name.find_first_not_of("0123456789-") != std::string_view::npos || name.find('-', dash + 1) != std::string_view::npos) {
+    return 0;
+  }
+  long pid = 0;
+  for (const char c : name.substr(0, dash)) {
+    pid = pid * 10 + (c - '0');
+    if (pid > 1'000'000'000L) return 0;
+  }
+  return static_cast<pid_t>(pid);
+}
+
+// Removes the temporary files that runs killed outright (SIGKILL, a power
+// cut) left beside the target leaf of folder_fd: those of processes that no
+// longer exist. A living process's file is its own business.
+void remove_stale_temporaries(int folder_fd, const std::string& leaf) {
+  const int listing = ::openat(folder_fd, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (listing < 0) return;
+  DIR* dir = ::fdopendir(listing);
+  if (dir == nullptr) {
+    ::close(listing);
+    return;
+  }
+  std::vector<std::string> stale;
+  while (const dirent* entry = ::readdir(dir)) {
+    const pid_t pid = temporary_owner(entry->d_name, leaf);
+    if (pid > 0 && pid != ::getpid() && ::kill(pid, 0) != 0 && errno == ESRCH) stale.emplace_back(entry->d_name);
+  }
+  ::closedir(dir);
+  for (const std::string& name : stale) ::unlinkat(folder_fd, name.c_str(), 0);
 }
 
 DosResult failed(std::string_view call, const std::string& path, int host_errno) {
@@ -198,6 +241,7 @@ DosResult HostDisk::create(std::string_view full_name, DosHandle& handle) {
   file.directory = r.directory;
   // The temporary name holds two dots, so no DOS name can ever reach it.
   file.temp_stem = "." + r.leaf + ".~vz" + std::to_string(::getpid());
+  remove_stale_temporaries(file.folder.get(), r.leaf);
   file.fd = unnamed_files_ ? open_unnamed(file.folder.get(), mode) : -1;
   if (file.fd < 0) {
     if (DosResult e = open_named_temp(file, mode); !e.ok()) return e;
@@ -224,6 +268,7 @@ DosResult HostDisk::open_named_temp(OpenFile& file, unsigned mode) {
     }
     file.fd = fd;
     file.temp_name = temp;
+    file.removal_slot = remember_file_to_remove(file.folder.get(), temp.c_str());
     return DosError::none;
   }
   return DosError::access_denied;
@@ -238,6 +283,7 @@ DosResult HostDisk::name_unnamed(OpenFile& file) {
         (errno != EEXIST &&
          ::linkat(AT_FDCWD, self.c_str(), file.folder.get(), temp.c_str(), AT_SYMLINK_FOLLOW) == 0)) {
       file.temp_name = temp;
+      file.removal_slot = remember_file_to_remove(file.folder.get(), temp.c_str());
       return DosError::none;
     }
     if (errno != EEXIST) return failed("name the file beside", file.target_path, errno);
@@ -373,10 +419,9 @@ DosResult HostDisk::close(DosHandle handle) {
       ::renameat(file.folder.get(), file.temp_name.c_str(), file.folder.get(), file.leaf.c_str()) != 0) {
     e = failed("rename", file.target_path, errno);
   }
-  if (e != DosError::none) {
-    if (!file.temp_name.empty()) ::unlinkat(file.folder.get(), file.temp_name.c_str(), 0);
-    return e;
-  }
+  if (e != DosError::none && !file.temp_name.empty()) ::unlinkat(file.folder.get(), file.temp_name.c_str(), 0);
+  forget_file_to_remove(file.removal_slot);
+  if (e != DosError::none) return e;
   // The new name is only durable once its directory is. The new contents
   // stand already; a failure here is still reported, since the file might
   // not survive a crash and a copy that is not surely on the disk is none.
@@ -392,5 +437,6 @@ void HostDisk::discard(DosHandle handle) {
   if (it->second.created && !it->second.temp_name.empty()) {
     ::unlinkat(it->second.folder.get(), it->second.temp_name.c_str(), 0);
   }
+  forget_file_to_remove(it->second.removal_slot);
   open_files_.erase(it);
 }

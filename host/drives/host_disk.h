@@ -71,6 +71,7 @@ class HostDisk final : public DosDisk {
     std::string temp_stem;             // created: temporary names start so
     std::string temp_name;             // created: the named temporary file in folder; empty
                                        // while the bytes collect in an unnamed one
+    int removal_slot = -1;             // temp_name as a second signal removes it
     std::vector<std::uint8_t> batch;   // read-ahead or not-yet-written bytes
     std::size_t batch_count = 0;       // bytes of batch in use
     std::size_t batch_position = 0;    // reads: next byte of batch to deliver

@@ -7,13 +7,16 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
 #include <chrono>
+#include <ctime>
 #include <cstring>
 
 #include "host/files/write_all.h"
 #include "host/keys/response_file.h"
 #include "host/log/logfmt.h"
+#include "host/signals/ending_signals.h"
 #include "host/text/cp437.h"
 
 namespace {
@@ -29,6 +32,36 @@ std::string key_name(std::string_view text) {
 
 // The path key beside a DOS name: "name" gets "path", "source" "source_path".
 std::string path_key(const std::string& key) { return key == "name" ? "path" : key + "_path"; }
+
+// The log that a second signal ends with its own end line, and whether its
+// lines are held: a signal handler reaches nothing but file-scope atomics.
+std::atomic<int> g_end_fd{-1};
+std::atomic<bool> g_end_held{false};
+static_assert(std::atomic<int>::is_always_lock_free && std::atomic<bool>::is_always_lock_free);
+
+char* put_text(char* out, std::string_view text) {
+  for (const char c : text) *out++ = c;
+  return out;
+}
+
+// The end line of a run that a second signal ends at once, written from its
+// handler: async-signal-safe calls and arithmetic only.
+void end_line_in_handler(int signal_number) {
+  const int fd = g_end_fd.load();
+  if (fd < 0 || g_end_held.load()) return;
+  timespec now {};
+  ::clock_gettime(CLOCK_REALTIME, &now);
+  char line[160];
+  char* p = put_text(line, "time=");
+  p += format_iso_time_ms(static_cast<std::int64_t>(now.tv_sec) * 1000 + now.tv_nsec / 1'000'000, p);
+  p = put_text(p, " event=end status=");
+  const int status = 128 + signal_number;
+  *p++ = static_cast<char>('0' + status / 100 % 10);
+  *p++ = static_cast<char>('0' + status / 10 % 10);
+  *p++ = static_cast<char>('0' + status % 10);
+  p = put_text(p, " message=\"a second signal ended the run at once\"\n");
+  [[maybe_unused]] const ssize_t n = ::write(fd, line, static_cast<std::size_t>(p - line));
+}
 
 }  // namespace
 
@@ -67,8 +100,16 @@ std::unique_ptr<InstallLog> InstallLog::open(const std::string& path, std::strin
   return std::unique_ptr<InstallLog>(new InstallLog(fd, true, regular));
 }
 
+InstallLog::InstallLog(int fd, bool owned, bool regular) : fd_(fd), owned_(owned), regular_(regular) {
+  g_end_held.store(false);
+  g_end_fd.store(fd);
+  set_ending_last_line(end_line_in_handler);
+}
+
 InstallLog::~InstallLog() {
   release();
+  int mine = fd_;
+  if (g_end_fd.compare_exchange_strong(mine, -1)) set_ending_last_line(nullptr);
   if (owned_) ::close(fd_);
 }
 
@@ -116,11 +157,15 @@ bool InstallLog::is_log_file(const std::string& path) const {
   return mine.st_dev == theirs.st_dev && mine.st_ino == theirs.st_ino;
 }
 
-void InstallLog::hold() { held_ = true; }
+void InstallLog::hold() {
+  held_ = true;
+  g_end_held.store(true);
+}
 
 void InstallLog::release() {
   if (!held_) return;
   held_ = false;
+  g_end_held.store(false);
   std::string lines;
   lines.swap(held_lines_);
   // Line by line, so that a failure loses the fewest.

@@ -1,6 +1,7 @@
 #pragma once
 // The install log of --log: one logfmt line per event, written to the file
-// (or standard error) as the event happens.
+// (or standard error) as the event happens. A run that a second ending signal
+// ends at once still gets its end line, from the signal's handler.
 
 #include <sys/types.h>
 
@@ -37,6 +38,8 @@ class InstallLog final : public EventLog {
   // the terminal the log would write to.
   void hold();
   void release();
+  // True from hold until release.
+  bool holding() const { return held_; }
   // False once a line could not be written in full. Each line is whole or
   // gone: in a file, a line cut short is cut back off.
   bool all_written() const { return all_written_; }
@@ -45,7 +48,8 @@ class InstallLog final : public EventLog {
   int write_error() const { return error_; }
 
  private:
-  InstallLog(int fd, bool owned, bool regular) : fd_(fd), owned_(owned), regular_(regular) {}
+  // The log is the one a second ending signal writes its end line to.
+  InstallLog(int fd, bool owned, bool regular);
   void write_line(std::string_view line);
 
   int fd_;                 // where the lines go

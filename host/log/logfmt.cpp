@@ -83,19 +83,58 @@ std::string logfmt_value(std::string_view value) {
   return out;
 }
 
+namespace {
+
+std::int64_t floor_div(std::int64_t a, std::int64_t b) { return a / b - ((a % b != 0 && (a < 0) != (b < 0)) ? 1 : 0); }
+
+// Writes value as width decimal digits, leading zeros.
+char* put_digits(char* out, std::int64_t value, int width) {
+  for (int i = width - 1; i >= 0; --i) {
+    out[i] = static_cast<char>('0' + value % 10);
+    value /= 10;
+  }
+  return out + width;
+}
+
+}  // namespace
+
+std::size_t format_iso_time_ms(std::int64_t ms, char* out) {
+  const std::int64_t seconds = floor_div(ms, 1000);
+  const std::int64_t millis = ms - seconds * 1000;  // 0-999, also before 1970
+  const std::int64_t days = floor_div(seconds, 86400);
+  const std::int64_t of_day = seconds - days * 86400;
+  // The civil date of a day count, in 400-year eras from 0000-03-01.
+  const std::int64_t z = days + 719468;
+  const std::int64_t era = floor_div(z, 146097);
+  const std::int64_t day_of_era = z - era * 146097;
+  const std::int64_t year_of_era = (day_of_era - day_of_era / 1460 + day_of_era / 36524 - day_of_era / 146096) / 365;
+  const std::int64_t day_of_year = day_of_era - (365 * year_of_era + year_of_era / 4 - year_of_era / 100);
+  const std::int64_t mp = (5 * day_of_year + 2) / 153;
+  const std::int64_t day = day_of_year - (153 * mp + 2) / 5 + 1;
+  const std::int64_t month = mp < 10 ? mp + 3 : mp - 9;
+  const std::int64_t year = year_of_era + era * 400 + (month <= 2 ? 1 : 0);
+  char* p = put_digits(out, year, 4);
+  *p++ = '-';
+  p = put_digits(p, month, 2);
+  *p++ = '-';
+  p = put_digits(p, day, 2);
+  *p++ = 'T';
+  p = put_digits(p, of_day / 3600, 2);
+  *p++ = ':';
+  p = put_digits(p, of_day / 60 % 60, 2);
+  *p++ = ':';
+  p = put_digits(p, of_day % 60, 2);
+  *p++ = '.';
+  p = put_digits(p, millis, 3);
+  *p++ = 'Z';
+  return static_cast<std::size_t>(p - out);
+}
+
 std::string iso_time_ms(std::chrono::system_clock::time_point when) {
   using namespace std::chrono;
-  const auto ms = floor<milliseconds>(when);
-  const auto whole = floor<std::chrono::seconds>(ms);
-  const std::time_t seconds = system_clock::to_time_t(whole);
-  std::tm utc{};
-  gmtime_r(&seconds, &utc);
-  std::array<char, 32> text{};
-  const std::size_t n = std::strftime(text.data(), text.size(), "%Y-%m-%dT%H:%M:%S", &utc);
-  const auto millis = static_cast<int>((ms - whole).count());  // 0-999, also before 1970
-  std::array<char, 8> fraction{};
-  std::snprintf(fraction.data(), fraction.size(), ".%03dZ", millis);
-  return std::string(text.data(), n) + fraction.data();
+  char text[kIsoTimeLength];
+  const std::int64_t ms = floor<milliseconds>(when).time_since_epoch().count();
+  return std::string(text, format_iso_time_ms(ms, text));
 }
 
 std::string logfmt_line(std::chrono::system_clock::time_point when, std::string_view event,

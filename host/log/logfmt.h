@@ -6,6 +6,8 @@
 // \r \t and \xNN for every other such byte.
 
 #include <chrono>
+#include <cstddef>
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -18,6 +20,10 @@ using LogPair = std::pair<std::string, std::string>;
 std::string logfmt_value(std::string_view value);
 // ISO 8601 in UTC with milliseconds: 2026-12-24T12:40:22.123Z.
 std::string iso_time_ms(std::chrono::system_clock::time_point when);
+// The same for ms since the epoch into out, by arithmetic alone, so that a
+// signal handler may call it: the bytes written (kIsoTimeLength), none past.
+constexpr std::size_t kIsoTimeLength = 24;
+std::size_t format_iso_time_ms(std::int64_t ms, char* out);
 // One whole line, ending in LF: time, event, then the pairs in order.
 std::string logfmt_line(std::chrono::system_clock::time_point when, std::string_view event,
                         const std::vector<LogPair>& pairs);

@@ -8,6 +8,7 @@
 #include <atomic>
 #include <cerrno>
 #include <csignal>
+#include <cstring>
 #include <iterator>
 
 namespace {
@@ -15,19 +16,35 @@ namespace {
 constexpr int kEndingSignals[] = {SIGTERM, SIGINT, SIGHUP};
 
 // Touched by the handler: only lock-free atomics and async-signal-safe calls.
+// File-scope because a handler can reach nothing else.
 int g_pipe[2] = {-1, -1};
 // Set by the program while the handlers are installed, so an atomic.
 std::atomic<void (*)()> g_last_resort{nullptr};
 std::atomic<void (*)()> g_first_action{nullptr};
 static_assert(std::atomic<void (*)()>::is_always_lock_free, "the signal handler reads it");
 struct sigaction g_previous[std::size(kEndingSignals)];
+std::atomic<void (*)(int)> g_last_line{nullptr};
+
+// The files to remove on a hard end. A slot is free (0), being filled or
+// emptied (1: the handler leaves it), or in use (2).
+constexpr int kRemovalSlots = 64;
+constexpr std::size_t kLongestName = 255;
+struct RemovalSlot {
+  std::atomic<int> state{0};
+  int folder_fd = -1;
+  char name[kLongestName + 1] = {};
+};
+static_assert(std::atomic<int>::is_always_lock_free, "the signal handler reads it");
+RemovalSlot g_removals[kRemovalSlots];
 
 void on_ending_signal(int number) {
   const int saved = errno;
   if (!note_ending_signal(number)) {
     // Asked again while the first is acted on: the program may be stuck in
     // a call that does not return; end now, as the signal would have.
+    remove_remembered_files();
     if (void (*restore)() = g_last_resort.load(); restore != nullptr) restore();
+    if (void (*write_line)(int) = g_last_line.load(); write_line != nullptr) write_line(number);
     std::signal(number, SIG_DFL);
     std::raise(number);
     errno = saved;
@@ -65,6 +82,36 @@ EndingSignalScope::~EndingSignalScope() {
 }
 
 void set_ending_last_resort(void (*restore)()) { g_last_resort.store(restore); }
+
+void set_ending_last_line(void (*write_line)(int signal_number)) { g_last_line.store(write_line); }
+
+int remember_file_to_remove(int folder_fd, const char* name) {
+  const std::size_t length = std::strlen(name);
+  if (length > kLongestName) return -1;
+  for (int i = 0; i < kRemovalSlots; ++i) {
+    RemovalSlot& slot = g_removals[i];
+    int expected = 0;
+    if (!slot.state.compare_exchange_strong(expected, 1)) continue;
+    slot.folder_fd = folder_fd;
+    std::memcpy(slot.name, name, length + 1);
+    slot.state.store(2);
+    return i;
+  }
+  return -1;
+}
+
+void forget_file_to_remove(int slot) {
+  if (slot < 0 || slot >= kRemovalSlots) return;
+  g_removals[slot].state.store(1);
+  g_removals[slot].folder_fd = -1;
+  g_removals[slot].state.store(0);
+}
+
+void remove_remembered_files() {
+  for (RemovalSlot& slot : g_removals) {
+    if (slot.state.load() == 2) unlinkat(slot.folder_fd, slot.name, 0);
+  }
+}
 
 void set_ending_first_action(void (*act)()) { g_first_action.store(act); }
 

@@ -18,6 +18,19 @@ class EndingSignalScope {
 // What a second signal runs before the process dies; async-signal-safe
 // calls only. Null: nothing.
 void set_ending_last_resort(void (*restore)());
+// The line a second signal leaves in the install log before the process
+// dies, given the signal; async-signal-safe calls only. Null: none.
+void set_ending_last_line(void (*write_line)(int signal_number));
+
+// Files that a second signal (or a dying one) removes before the process
+// dies: the temporary files beside a target, which have a name only where
+// the host cannot make unnamed ones. name, in folder_fd (kept open by the
+// caller until forgotten), is copied. A slot number; -1 when the table is
+// full or the name too long (the file is then left behind, for a later run).
+int remember_file_to_remove(int folder_fd, const char* name);
+void forget_file_to_remove(int slot);
+// Removes every remembered file; async-signal-safe.
+void remove_remembered_files();
 // What the first ending signal runs as it is noted (a bound on how long the
 // end may wait for the terminal); async-signal-safe calls only. Null: nothing.
 void set_ending_first_action(void (*act)());

@@ -8,13 +8,16 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <csignal>
 #include <cstring>
 #include <filesystem>
 #include <functional>
 #include <memory>
 #include <utility>
 
+#include "host/signals/ending_signals.h"
 #include "support/scratch_folder.h"
 
 namespace {
@@ -596,6 +599,77 @@ TEST(HostDisk, TheDriveLocksAreOneInstallationsOwnAndEndWithIt) {
   next.set_lock_wait_ms(0);
   EXPECT_EQ(write_file(next, "C:\\THREE.DAT", "3"), DosError::none) << "the locks went with the first";
   EXPECT_EQ(folder.entries(), (std::vector<std::string>{"ONE.DAT", "THREE.DAT", "TWO.DAT"}));
+}
+
+// Runs body in a child process and gives back how it ended: a status of
+// its own, or 128 + the signal that killed it.
+int in_child(const std::function<void()>& body) {
+  const pid_t child = ::fork();
+  if (child == 0) {
+    body();
+    ::_exit(0);
+  }
+  int status = 0;
+  ::waitpid(child, &status, 0);
+  return WIFSIGNALED(status) ? 128 + WTERMSIG(status) : WEXITSTATUS(status);
+}
+
+TEST(HostDisk, ASecondSignalRemovesTheNamedFileBeingWrittenBeforeTheProcessDies) {
+  ScratchFolder c;
+  c.put("VORLA.EXE", "old");
+  const int ended = in_child([&] {
+    forget_ending_signal();
+    EndingSignalScope signals;
+    HostDisk disk({DriveMount{'C', c.str()}}, 'C');
+    disk.use_named_temporaries();  // a drive without unnamed files (vfat, NFS)
+    DosHandle h = -1;
+    std::size_t n = 0;
+    if (disk.create("C:\\VORLA.EXE", h) != DosError::none || disk.write(h, bytes_of("half"), n) != DosError::none) {
+      ::_exit(1);
+    }
+    if (::raise(SIGTERM) != 0 || c.entries().size() != 2) ::_exit(2);  // noted: the file is there
+    ::raise(SIGTERM);  // the second: the process ends at once
+    ::_exit(3);
+  });
+  EXPECT_EQ(ended, 128 + SIGTERM);
+  EXPECT_EQ(c.entries(), std::vector<std::string>{"VORLA.EXE"}) << "nothing beside the target";
+  EXPECT_EQ(c.get("VORLA.EXE"), "old");
+}
+
+TEST(HostDisk, TheNamedFilesOfAKilledRunGoWhenTheirTargetIsWrittenAgain) {
+  ScratchFolder c;
+  c.put("VORLA.EXE", "old");
+  const int ended = in_child([&] {
+    HostDisk disk({DriveMount{'C', c.str()}}, 'C');
+    disk.use_named_temporaries();
+    DosHandle h = -1;
+    std::size_t n = 0;
+    if (disk.create("C:\\VORLA.EXE", h) != DosError::none || disk.write(h, bytes_of("half"), n) != DosError::none) {
+      ::_exit(1);
+    }
+    ::kill(::getpid(), SIGKILL);
+  });
+  ASSERT_EQ(ended, 128 + SIGKILL);
+  std::vector<std::string> left = c.entries();
+  ASSERT_EQ(left.size(), 2u);
+  const std::string dead = left.front();  // ".VORLA.EXE.~vzPID-0" sorts first
+  ASSERT_TRUE(dead.starts_with(".VORLA.EXE.~vz")) << dead;
+  const auto killed = static_cast<pid_t>(std::stol(dead.substr(std::string(".VORLA.EXE.~vz").size())));
+  // Beside it, files that are not the killed run's for this target.
+  const std::vector<std::string> kept = {
+      ".VORLA.DAT.~vz" + std::to_string(killed) + "-0",  // another target's
+      ".VORLA.EXE.~vz1-0",                               // a process that lives
+      ".VORLA.EXE.~vzabc-0",                             // no process's
+  };
+  for (const std::string& name : kept) c.put(name, "x");
+  HostDisk disk({DriveMount{'C', c.str()}}, 'C');
+  disk.use_named_temporaries();
+  ASSERT_EQ(write_file(disk, "C:\\VORLA.EXE", "new"), DosError::none);
+  std::vector<std::string> want = kept;
+  want.push_back("VORLA.EXE");
+  std::sort(want.begin(), want.end());
+  EXPECT_EQ(c.entries(), want);
+  EXPECT_EQ(c.get("VORLA.EXE"), "new");
 }
 
 }  // namespace

@@ -83,6 +83,10 @@ TEST(Logfmt, TheTimeIsIsoUtcWithMilliseconds) {
       {1'798'115'222'123, "2026-12-24T12:27:02.123Z"},
       {1'798'115'222'999, "2026-12-24T12:27:02.999Z"},
       {-1, "1969-12-31T23:59:59.999Z"},  // the fraction counts up from the second before
+      {951'782'400'000, "2000-02-29T00:00:00.000Z"},
+      {1'709'251'199'999, "2024-02-29T23:59:59.999Z"},
+      {4'107'542'400'000, "2100-03-01T00:00:00.000Z"},  // no 29 February in 2100
+      {-2'208'988'800'000, "1900-01-01T00:00:00.000Z"},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(iso_time_ms(system_clock::time_point(milliseconds(c.ms))), c.want);

@@ -88,11 +88,11 @@ TEST(LayerIncludes, SaysWhatTheLayerMayInclude) {
        "(host/) and app/ include"},
       {{"host/drives/host_disk.cpp", 8, "\"runtime/dos_names.h\""},
        "host/drives/host_disk.cpp:8: includes \"runtime/dos_names.h\"; its layer includes only "
-       "host/drives/, host/text/, the platform interfaces"},
+       "host/drives/, host/text/, host/signals/, the platform interfaces"},
       {{"log/event_log.cpp", 0, ""}, "log/event_log.cpp: no layer owns the folder log/"},
       {{"host/drives/host_disk.cpp", 9, "<setup/stages.h>"},
        "host/drives/host_disk.cpp:9: includes <setup/stages.h>; its layer includes only host/drives/, "
-       "host/text/, the platform interfaces"},
+       "host/text/, host/signals/, the platform interfaces"},
   };
   for (const Case& c : cases) {
     EXPECT_TRUE(describe(c.violation, platform_interface()).starts_with(c.want))
