@@ -230,6 +230,24 @@ void print_plan(Run& run, DryRunDisk& dry, const PlanLog& plan_log, int status) 
   run.outputs_failed = true;
 }
 
+// The dialogue itself; keys that ran out and a drive another installation
+// holds end it with their statuses, and what they said in closed and busy.
+int play_dialogue(Run& run, Runtime& rt, std::string& closed, std::string& busy) {
+  try {
+    run.dialogue = run_setup(rt);
+    return run.dialogue->status;
+  } catch (const KeyboardClosed& e) {
+    run.end.keys_ran_out = true;
+    closed = e.what();
+    return kExitKeysRanOut;
+  } catch (const DriveInUse& e) {
+    // Another installation writes a drive of this one: stopped before its
+    // first write, as a run refused at the start is.
+    busy = e.message();
+    return kExitBadOptions;
+  }
+}
+
 // The dialogue on the frontend; install_log is the --log file, or nullptr.
 int run_dialogue(Run& run, InstallLog* install_log) {
   const RunParts& parts = run.parts;
@@ -266,22 +284,9 @@ int run_dialogue(Run& run, InstallLog* install_log) {
   disks.show_before_calls(rt.console);
   if (answers) answers->watch_screen(&rt.console.grid);
   run.end.dialogue_ran = true;
-  int status = 0;
   std::string closed;
   std::string busy;
-  try {
-    run.dialogue = run_setup(rt);
-    status = run.dialogue->status;
-  } catch (const KeyboardClosed& e) {
-    status = kExitKeysRanOut;
-    run.end.keys_ran_out = true;
-    closed = e.what();
-  } catch (const DriveInUse& e) {
-    // Another installation writes a drive of this one: stopped before its
-    // first write, as a run refused at the start is.
-    status = kExitBadOptions;
-    busy = e.message();
-  }
+  const int status = play_dialogue(run, rt, closed, busy);
   run.end.screen = rt.console.grid;
   run.end.console = rt.console.state;
   // Written while the terminal is still the program's, so that whether
