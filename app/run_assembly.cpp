@@ -2,12 +2,16 @@
 
 #include "app/run_assembly.h"
 
+#include <unistd.h>
+
 #include <cstdio>
 #include <cstring>
 #include <memory>
+#include <optional>
 #include <utility>
 
 #include "app/disk_chain.h"
+#include "app/end_words.h"
 #include "app/recording_keyboard.h"
 #include "app/screen_dump.h"
 #include "host/drives/host_disk.h"
@@ -20,6 +24,7 @@
 #include "host/keys/response_file.h"
 #include "host/log/install_log.h"
 #include "host/signals/ending_signals.h"
+#include "host/terminal/terminal_session.h"
 #include "host/text/shown_text.h"
 #include "runtime/exit_status.h"
 #include "setup/run_setup.h"
@@ -55,8 +60,9 @@ struct Run {
   const RunParts& parts;
   Complaints complain;
   RunEnd end;
-  bool outputs_failed = false;  // an end's file (--record, --screen-out) was not written
-  std::vector<FileAnswer> answers;  // --answers, checked before the run
+  bool outputs_failed = false;            // an end's file (--record, --screen-out, --save-answers) was not written
+  std::vector<FileAnswer> answers;        // --answers, checked before the run
+  std::optional<DialogueEnd> dialogue;    // how the dialogue ended, once it has
 };
 
 // The options that name a file the run writes, for the checks before it starts.
@@ -163,25 +169,24 @@ bool finish_answers(Run& run, const AnswersKeyboard& answers, EventLog& log) {
   return false;
 }
 
-// Writes what --record and --screen-out ask for; false (after saying why) if a file failed.
-bool write_outputs(Run& run, const Console& console, const RecordingKeyboard* recorder) {
-  const HostOptions& options = run.parts.options;
-  bool ok = true;
+// Writes what --record and --screen-out ask for; the line that says why for
+// each file that failed (said once the terminal is given back).
+std::vector<std::string> write_outputs(const HostOptions& options, const Console& console,
+                                       const RecordingKeyboard* recorder) {
+  std::vector<std::string> failures;
   std::string reason;
   if (recorder != nullptr &&
       !write_whole_file(options.record_file, write_response_file(recorder->keys()), &reason)) {
-    run.complain("--record " + options.record_file + ": cannot write the file (" + reason + ")");
-    ok = false;
+    failures.push_back("--record " + options.record_file + ": cannot write the file (" + reason + ")");
   }
   if (!options.screen_out_file.empty()) {
     const ConsoleState& s = console.state;
     const std::string dump = screen_dump_text(console.grid, static_cast<std::uint8_t>(s.border), s.row, s.column);
     if (!write_whole_file(options.screen_out_file, dump, &reason)) {
-      run.complain("--screen-out " + options.screen_out_file + ": cannot write the file (" + reason + ")");
-      ok = false;
+      failures.push_back("--screen-out " + options.screen_out_file + ": cannot write the file (" + reason + ")");
     }
   }
-  return ok;
+  return failures;
 }
 
 // The dialogue on the frontend; install_log is the --log file, or nullptr.
@@ -192,7 +197,12 @@ int run_dialogue(Run& run, InstallLog* install_log) {
   // ends the run through its ordinary end.
   EndingSignalScope ending_signals;
   std::string error;
-  std::unique_ptr<Frontend> frontend = parts.frontend.make(error);
+  std::unique_ptr<Frontend> frontend;
+  try {
+    frontend = parts.frontend.make(error);
+  } catch (const EndingSignal& signal) {
+    return kExitSignalBase + signal.number;
+  }
   if (!frontend) {
     run.complain(error);
     return kExitBadOptions;
@@ -223,7 +233,8 @@ int run_dialogue(Run& run, InstallLog* install_log) {
   std::string closed;
   std::string busy;
   try {
-    status = run_setup(rt);
+    run.dialogue = run_setup(rt);
+    status = run.dialogue->status;
   } catch (const KeyboardClosed& e) {
     status = kExitKeysRanOut;
     run.end.keys_ran_out = true;
@@ -236,23 +247,48 @@ int run_dialogue(Run& run, InstallLog* install_log) {
   }
   run.end.screen = rt.console.grid;
   run.end.console = rt.console.state;
+  // Written while the terminal is still the program's, so that whether
+  // anything more will be said there is known before it is given back.
+  const std::vector<std::string> output_failures = write_outputs(parts.options, rt.console, recorder.get());
+  run.outputs_failed = !output_failures.empty();
+  const bool held_log = install_log != nullptr && install_log->holding();
+  const bool last_words = status != kExitNormal || run.outputs_failed;
+  if (parts.frontend.on_terminal && (held_log || (last_words && shares_dialogue_terminal(STDERR_FILENO)))) {
+    frontend->lines_follow();
+  }
   frontend->release();  // the terminal is the shell's again before anything more is said
   if (install_log != nullptr) install_log->release();
   const bool answered = answers == nullptr || answers->failure().empty();
   if (run.end.keys_ran_out && answered) run.complain("no more keys: " + closed);
   if (!busy.empty()) run.complain(busy);
+  for (const std::string& failure : output_failures) run.complain(failure);
   if (answers != nullptr && !finish_answers(run, *answers, log)) run.outputs_failed = true;
-  if (!write_outputs(run, rt.console, recorder.get())) run.outputs_failed = true;
   return status;
 }
 
+// Says how the run ended, when it did not end complete and whole: the
+// dialogue's end in words, and with an output file that failed, the run's
+// own status beside the one the program ends with. An end said already (bad
+// options, keys that ran out) is not said again.
+void say_last_words(Run& run, int status, int run_status) {
+  if (status == kExitNormal || !run.dialogue) return;
+  const std::string words = end_words(*run.dialogue, run.parts.options);
+  if (status != kExitOutputFailed) {
+    run.complain(words);
+    return;
+  }
+  run.complain(words + " (status " + std::to_string(run_status) + "), but an output file could not be written " +
+               "(exit status " + std::to_string(kExitOutputFailed) + ")");
+}
+
 // The start line: the version and everything the options decided.
-void log_start(EventLog& log, const HostOptions& options, const std::string& input) {
+void log_start(EventLog& log, const HostOptions& options, const FrontendChoice& frontend) {
   std::vector<LogField> fields{
       LogField{"version", VEZOVODA_VERSION, LogText::host},
       LogField{"cwd", working_folder(), LogText::host},
-      LogField{"input", input, LogText::host},
+      LogField{"input", frontend.input, LogText::host},
   };
+  if (!frontend.frontend.empty()) fields.push_back(LogField{"frontend", frontend.frontend, LogText::host});
   const std::pair<const char*, const std::string*> files[] = {
       {"keys", &options.keys_file},
       {"record", &options.record_file},
@@ -310,14 +346,16 @@ std::unique_ptr<InstallLog> open_log(Run& run) {
 // every return.
 int run_logged(Run& run) {
   if (run.parts.options.log_file.empty()) {
-    const int status = run_dialogue(run, nullptr);
-    return run.outputs_failed ? kExitOutputFailed : status;
+    const int run_status = run_dialogue(run, nullptr);
+    const int status = run.outputs_failed ? kExitOutputFailed : run_status;
+    say_last_words(run, status, run_status);
+    return status;
   }
   std::unique_ptr<InstallLog> log = open_log(run);
   if (!log) return kExitBadOptions;
   // Lines to the terminal would land in the middle of the dialogue's screen.
   if (run.parts.frontend.on_terminal && log->writes_to_dialogue_terminal()) log->hold();
-  log_start(*log, run.parts.options, run.parts.frontend.input);
+  log_start(*log, run.parts.options, run.parts.frontend);
   const int run_status = run_dialogue(run, log.get());
   // The log's own failure is said before its end line, which may still fit.
   const auto log_failure = [&] {
@@ -327,6 +365,7 @@ int run_logged(Run& run) {
   const bool log_failed = !log->all_written();
   if (log_failed) log_failure();
   const int status = run.outputs_failed || log_failed ? kExitOutputFailed : run_status;
+  say_last_words(run, status, run_status);
   std::vector<LogField> fields{number_field("status", status)};
   if (status != run_status) fields.push_back(number_field("run_status", run_status));
   if (!run.complain.lines.empty()) fields.push_back(LogField{"message", run.complain.joined(), LogText::host});
@@ -347,7 +386,7 @@ void say_on_stderr(const std::string& line) {
 }
 
 RunEnd run_assembled(const RunParts& parts) {
-  Run run{parts, Complaints(parts.say), {}, false, {}};
+  Run run{parts, Complaints(parts.say), {}, false, {}, std::nullopt};
   const bool usable = host_files_usable(parts.options, run.complain) && answers_usable(run);
   run.end.status = usable ? run_logged(run) : kExitBadOptions;
   run.end.complaints = std::move(run.complain.lines);

@@ -1,13 +1,14 @@
 #!/usr/bin/env bash
-# Reads 100 MiB response files of several shapes with the built program (an
-# unattended new installation, then keys it never gets to) and reports the
-# peak memory (maximum resident set) and the time of each run, against the
-# bounds: memory under twice the file's size plus 8 MiB, well under a second
-# per 10 MiB (here: 0.5 s). The median of RUNS runs is shown.
+# Checks and plays 100 MiB response files of several shapes with the built
+# program (an unattended new installation, then keys it never gets to) and
+# reports the peak memory (maximum resident set) and the time of the check
+# (the run less the same run from a small file) against a plain read of the
+# file (cat), the medians of RUNS runs. Bounds: peak below 16 MiB, the check
+# well under 0.3 s, about 3 times a plain read.
 #   bench/response_file_bench.sh [RUNS] [MIB]     (needs a built tree in build/)
 set -euo pipefail
 cd "$(dirname "$0")/.."
-runs=${1:-3}
+runs=${1:-5}
 mib=${2:-100}
 scratch=$(mktemp -d "${TMPDIR:-/tmp}/vezovoda-bench.XXXXXX")
 trap 'rm -rf "$scratch"' EXIT
@@ -16,7 +17,7 @@ trap 'rm -rf "$scratch"' EXIT
 [ -x /usr/bin/time ] || { echo "needs /usr/bin/time (scripts/install-deps.sh)" >&2; exit 1; }
 
 size=$((mib * 1024 * 1024))
-# The keys of the run come first; the rest is read and held but never used.
+# The keys of the run come first; the rest is checked but never played.
 head_keys=examples/new-install-c.keys
 
 # A file of size bytes: the keys of the run, then line repeated.
@@ -38,8 +39,33 @@ declare -A shapes=(
 order=("characters" "named keys" "glyphs" "bursts" "comments" "one line")
 
 median() { printf '%s\n' "$@" | sort -g | awk '{a[NR]=$1} END {print a[int((NR+1)/2)]}'; }
+now() { date +%s.%N; }
+elapsed() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.4f", b - a }'; }
 
-printf '%-11s %9s %10s %8s %9s %12s\n' shape "file MiB" "peak MiB" "peak/file" "time s" "s per 10 MiB"
+# One unattended run from keys: prints "seconds peak_kib"; fails on a status other than 0.
+run_once() {
+  local keys=$1 start end status=0
+  rm -rf "$scratch/A" "$scratch/C"
+  mkdir "$scratch/A" "$scratch/C"
+  cp -p examples/master/* "$scratch/A/"
+  start=$(now)
+  /usr/bin/time -f '%M' -o "$scratch/peak" build/vezovoda --drive A="$scratch/A" --drive C="$scratch/C" \
+    --keys "$keys" 2>"$scratch/err" || status=$?
+  end=$(now)
+  [ "$status" -eq 0 ] || { echo "exit status $status: $(cat "$scratch/err")" >&2; return 1; }
+  echo "$(elapsed "$start" "$end") $(cat "$scratch/peak")"
+}
+
+# The run itself, from the small file alone: what the check is measured past.
+bases=()
+for ((i = 0; i < runs; i++)); do
+  read -r t _ < <(run_once "$head_keys")
+  bases+=("$t")
+done
+base=$(median "${bases[@]}")
+printf 'the run from a %d-byte file: %.3f s\n' "$(wc -c < "$head_keys")" "$base"
+
+printf '%-11s %8s %9s %8s %8s %8s %11s\n' shape "file MiB" "peak MiB" "run s" "check s" "read s" "check/read"
 over=0
 for shape in "${order[@]}"; do
   file="$scratch/keys"
@@ -53,25 +79,24 @@ for shape in "${order[@]}"; do
   bytes=$(wc -c < "$file")
   times=()
   peaks=()
+  reads=()
   for ((i = 0; i < runs; i++)); do
-    rm -rf "$scratch/A" "$scratch/C"
-    mkdir "$scratch/A" "$scratch/C"
-    cp -p examples/master/* "$scratch/A/"
-    status=0
-    /usr/bin/time -f '%e %M' -o "$scratch/time" build/vezovoda --drive A="$scratch/A" --drive C="$scratch/C" \
-      --keys "$file" 2>"$scratch/err" || status=$?
-    [ "$status" -eq 0 ] || { echo "$shape: exit status $status: $(cat "$scratch/err")" >&2; exit 1; }
-    read -r t kib < "$scratch/time"
+    start=$(now)
+    cat "$file" > /dev/null
+    end=$(now)
+    reads+=("$(elapsed "$start" "$end")")
+    read -r t kib < <(run_once "$file") || { echo "$shape: the run failed" >&2; exit 1; }
     times+=("$t")
     peaks+=("$kib")
   done
   t=$(median "${times[@]}")
   kib=$(median "${peaks[@]}")
-  awk -v shape="$shape" -v bytes="$bytes" -v kib="$kib" -v t="$t" 'BEGIN {
-    file = bytes / 1048576; peak = kib / 1024; per10 = t / file * 10
-    ok = (peak < 2 * file + 8 && per10 < 0.5)
-    printf "%-11s %9.1f %10.1f %9.2f %8.2f %12.3f%s\n", shape, file, peak, peak / file, t, per10, ok ? "" : "  OVER"
+  r=$(median "${reads[@]}")
+  awk -v shape="$shape" -v bytes="$bytes" -v kib="$kib" -v t="$t" -v base="$base" -v r="$r" 'BEGIN {
+    file = bytes / 1048576; peak = kib / 1024; check = t - base; if (check < 0) check = 0
+    ok = (peak < 16 && check < 0.3)
+    printf "%-11s %8.1f %9.1f %8.3f %8.3f %8.3f %10.1fx%s\n", shape, file, peak, t, check, r, check / r, ok ? "" : "  OVER"
     exit ok ? 0 : 1 }' || over=1
 done
-[ "$over" -eq 0 ] && echo "all within bounds (peak < 2 x file + 8 MiB, < 0.5 s per 10 MiB)"
+[ "$over" -eq 0 ] && echo "all within bounds (peak < 16 MiB, check < 0.3 s)"
 exit "$over"

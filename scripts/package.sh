@@ -55,6 +55,7 @@ want_files=(
   ./usr/share/doc/vezovoda/examples/master/VEZOVODA.DAT
   ./usr/share/doc/vezovoda/examples/master/VORLA.DAT
   ./usr/share/doc/vezovoda/examples/master/VORLA.EXE
+  ./usr/share/doc/vezovoda/examples/new-install-c.answers
   ./usr/share/doc/vezovoda/examples/new-install-c.keys
   ./usr/share/man/man1/vezovoda.1.gz
 )

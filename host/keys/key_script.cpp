@@ -26,6 +26,7 @@ std::uint8_t value(char byte) { return static_cast<std::uint8_t>(byte); }
 }  // namespace
 
 void KeyScript::put(Key key) {
+  ++keys_;
   if (key.code != 0 && key.scan == 0) {
     bytes_ += byte(key.code);
   } else if (key.code == 0) {
@@ -83,6 +84,7 @@ void KeyScript::join_last(Key key) {
 void KeyScript::append(const KeyScript& other) {
   if (other.last_burst_ != kNone) last_burst_ = bytes_.size() + other.last_burst_;
   bytes_ += other.bytes_;
+  keys_ += other.keys_;
 }
 
 std::size_t KeyScript::read(std::size_t at, ScriptStep& step) const {

@@ -1,6 +1,6 @@
 #pragma once
-// Keys in bursts, held compactly: a response file of any size fits in memory
-// beside its text. A character key takes one byte, any other key three or
+// Keys in bursts, held compactly: the keys of a recorded run, or of a text
+// parsed whole, never take more bytes than their text. A character key takes one byte, any other key three or
 // four, and a burst of several keys two more bytes at each end; a burst of
 // one key is stored as the lone key it is.
 
@@ -21,6 +21,7 @@ enum class StepKind : std::uint8_t { key, burst_start, burst_end };
 struct ScriptStep {
   StepKind kind = StepKind::key;
   Key key;  // the key of a key step
+  friend bool operator==(const ScriptStep&, const ScriptStep&) = default;
 };
 
 class KeyScript {
@@ -46,6 +47,8 @@ class KeyScript {
   std::size_t read(std::size_t at, ScriptStep& step) const;
   std::size_t end() const { return bytes_.size(); }
   bool empty() const { return bytes_.empty(); }
+  // The keys held, in all bursts.
+  std::size_t keys() const { return keys_; }
 
   // The bursts one vector each, for small scripts (tests, checks).
   std::vector<KeyBurst> bursts() const;
@@ -59,5 +62,6 @@ class KeyScript {
   std::size_t last_burst_ = kNone;     // where the last burst or lone key begins
   std::size_t open_burst_ = kNone;     // where the burst being added begins
   std::size_t open_burst_keys_ = 0;    // keys added to it so far
+  std::size_t keys_ = 0;               // keys put, in all
   static constexpr std::size_t kNone = static_cast<std::size_t>(-1);
 };

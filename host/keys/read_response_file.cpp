@@ -1,5 +1,6 @@
-// Reading a response file from the host: the whole text in one allocation of
-// its size, then its keys.
+// Reading a response file from the host: a regular file checked in one pass
+// and played from it in a second; anything that cannot be read twice checked
+// as it arrives and held in memory for the play.
 
 #include "host/keys/read_response_file.h"
 
@@ -7,64 +8,101 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
-#include <new>
-#include <stdexcept>
+#include <string_view>
 
-#include "host/keys/response_file.h"
+#include "host/keys/response_parser.h"
+#include "host/keys/response_steps.h"
+#include "host/signals/signal_wait.h"
+#include "platform/ending_signal.h"
 
 namespace {
 
-constexpr std::size_t kChunk = 1 << 16;
+constexpr std::size_t kArrivalPiece = 1 << 16;
 
 std::string cannot_read(int error) { return std::string("cannot read the file: ") + std::strerror(error); }
 
-std::string too_large(const struct stat& info) {
-  std::string size = S_ISREG(info.st_mode) ? " (" + std::to_string(info.st_size) + " bytes)" : "";
-  return "too large to hold in memory" + size;
+std::string too_large() {
+  return "more than " + std::to_string(kHeldResponseFileLimit >> 20) +
+         " MiB from a pipe or device, more than is held in memory (a regular file may be of any size)";
 }
 
-// The file's bytes appended to text; the errno of a failed read, or 0.
-int read_all(int fd, std::string& text) {
-  char chunk[kChunk];
-  for (;;) {
-    const ssize_t n = ::read(fd, chunk, sizeof chunk);
-    if (n == 0) return 0;
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      return errno;
-    }
-    text.append(chunk, static_cast<std::size_t>(n));
-  }
-}
-
-// The text and its keys; throws std::bad_alloc (or length_error) when either
-// does not fit.
-ResponseFileRead read_open_file(int fd, const struct stat& info) {
+// The result of a pass that did not find the keys good.
+ResponseFileRead refused(const ResponseCheck& check) {
   ResponseFileRead result;
-  std::string text;
-  // The size known beforehand is taken at once: growing by doubling would
-  // hold both the old and the new copy at the end.
-  if (S_ISREG(info.st_mode)) text.reserve(static_cast<std::size_t>(info.st_size));
-  if (const int error = read_all(fd, text); error != 0) {
-    result.error = cannot_read(error);
+  result.signal = check.signal;
+  if (check.read_error != 0) result.error = cannot_read(check.read_error);
+  if (check.error) result.error = describe(*check.error);
+  return result;
+}
+
+ResponseFileRead played_from(std::unique_ptr<ResponseText> text, const ResponseCheck& check) {
+  ResponseFileRead result;
+  result.keys = std::make_unique<ResponseSteps>(std::move(text), check);
+  return result;
+}
+
+// A regular file: as long as it is now, checked, then read again as it plays.
+ResponseFileRead from_regular_file(int fd, std::uint64_t size) {
+  auto text = std::make_unique<HostFileText>(fd);
+  const ResponseCheck check = check_response_text(*text, size);
+  if (check.signal != 0 || check.read_error != 0 || check.error) return refused(check);
+  return played_from(std::move(text), check);
+}
+
+// Reads what arrives on fd into held, checking it as it comes: stops at the
+// end, an error in the text (a device of NULs is refused at once), a failed
+// read, a signal, or one byte past the limit.
+ResponseCheck arrive(int fd, std::string& held) {
+  ResponseCheck check;
+  ResponseParser parser;
+  std::size_t checked = 0;
+  char piece[kArrivalPiece];
+  while (!parser.finished() && held.size() <= kHeldResponseFileLimit) {
+    if (!wait_readable(fd)) {
+      check.signal = ending_signal();
+      return check;
+    }
+    const std::size_t room = std::min<std::size_t>(sizeof piece, kHeldResponseFileLimit + 1 - held.size());
+    const ssize_t count = ::read(fd, piece, room);
+    if (count < 0) {
+      if (errno == EAGAIN || errno == EINTR) continue;
+      check.read_error = errno;
+      return check;
+    }
+    held.append(piece, static_cast<std::size_t>(count));
+    checked += parser.parse(std::string_view(held).substr(checked), count == 0, nullptr);
+  }
+  check.error = parser.error();
+  check.bytes = held.size();
+  check.keys = parser.keys();
+  return check;
+}
+
+// A pipe, a FIFO, a terminal or a device: held in memory from its check to its play.
+ResponseFileRead from_stream(int fd) {
+  std::string held;
+  // Room for all it may hold, taken once; pages are only used as they fill.
+  held.reserve(kHeldResponseFileLimit + 1);
+  const ResponseCheck check = arrive(fd, held);
+  ::close(fd);
+  if (check.signal != 0 || check.read_error != 0 || check.error) return refused(check);
+  if (held.size() > kHeldResponseFileLimit) {
+    ResponseFileRead result;
+    result.error = too_large();
     return result;
   }
-  ResponseFile parsed = parse_response_file(text);
-  if (parsed.error) {
-    result.error = describe(*parsed.error);
-  } else {
-    result.keys = std::move(parsed.keys);
-  }
-  return result;
+  return played_from(std::make_unique<MemoryText>(std::move(held)), check);
 }
 
 }  // namespace
 
 ResponseFileRead read_response_file(const std::string& path) {
   ResponseFileRead result;
-  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  // Non-blocking: the open of a FIFO with no writer would wait past any signal.
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
   if (fd < 0) {
     result.error = cannot_read(errno);
     return result;
@@ -74,14 +112,11 @@ ResponseFileRead read_response_file(const std::string& path) {
     result.error = cannot_read(errno);
   } else if (S_ISDIR(info.st_mode)) {
     result.error = "a folder, not a response file";
+  } else if (S_ISREG(info.st_mode) && info.st_size > 0) {
+    return from_regular_file(fd, static_cast<std::uint64_t>(info.st_size));
   } else {
-    try {
-      result = read_open_file(fd, info);
-    } catch (const std::bad_alloc&) {
-      result.error = too_large(info);
-    } catch (const std::length_error&) {
-      result.error = too_large(info);
-    }
+    // A regular file of no size may be one the kernel makes as it is read (/proc).
+    return from_stream(fd);
   }
   ::close(fd);
   return result;

@@ -2,134 +2,14 @@
 
 #include "host/keys/response_file.h"
 
-#include <charconv>
+#include <algorithm>
+#include <vector>
 
+#include "host/keys/response_parser.h"
 #include "host/text/cp437.h"
 #include "platform/pc_keys.h"
 
 namespace {
-
-struct Parser {
-  std::string_view text;
-  std::size_t at = 0;       // byte offset of the next character
-  std::int64_t line = 1;
-  std::int64_t column = 1;  // in characters
-  bool in_group = false;    // between {(} and {)}
-  ResponseFile result;
-
-  bool at_line_start() const { return column == 1; }
-
-  void fail(std::int64_t line_of_error, std::int64_t column_of_error, std::string message) {
-    result.error = ResponseFileError{line_of_error, column_of_error, std::move(message)};
-  }
-
-  void press(Key key) { result.keys.add(key); }
-
-  void skip_comment() {
-    while (at < text.size() && text[at] != '\n') ++at;
-  }
-
-  void next_line() {
-    ++at;
-    ++line;
-    column = 1;
-  }
-
-  // "{(", "{)", "{Name}" or "{Scan N}"; at points at the "{".
-  void named(std::int64_t start_column) {
-    std::size_t close = text.find_first_of("}\n", at + 1);
-    if (close == std::string_view::npos || text[close] != '}') {
-      fail(line, start_column, "unclosed brace: a { needs its } on the same line (a literal { is {{)");
-      return;
-    }
-    std::string_view name = text.substr(at + 1, close - at - 1);
-    for (std::size_t i = at; i <= close;) {  // columns count characters, not bytes
-      std::optional<Utf8Char> c = decode_utf8(text.substr(i));
-      i += c ? c->length : 1;
-      ++column;
-    }
-    at = close + 1;
-    if (name == "(") {
-      if (in_group) return fail(line, start_column, "a group {(} opened inside a group");
-      in_group = true;
-      result.keys.begin_burst();
-    } else if (name == ")") {
-      if (!in_group) return fail(line, start_column, "{)} without a group {(} to close");
-      in_group = false;
-      result.keys.end_burst();
-    } else if (std::optional<Key> key = scan_key(name)) {
-      press(*key);
-    } else if (const NamedKey* row = find_named_key(name)) {
-      press(row->key);
-    } else {
-      fail(line, start_column, "unknown key name {" + std::string(name) + "}");
-    }
-  }
-
-  // "Scan N" with N 0-255 (case ignored in the word).
-  static std::optional<Key> scan_key(std::string_view name) {
-    constexpr std::string_view kWord = "scan ";
-    if (name.size() <= kWord.size()) return std::nullopt;
-    for (std::size_t i = 0; i < kWord.size(); ++i) {
-      char c = name[i];
-      if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-      if (c != kWord[i]) return std::nullopt;
-    }
-    std::string_view digits = name.substr(kWord.size());
-    unsigned value = 0;
-    auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), value);
-    if (error != std::errc{} || end != digits.data() + digits.size() || value > 255) return std::nullopt;
-    return extended_key(static_cast<std::uint8_t>(value));
-  }
-
-  void character() {
-    std::optional<Utf8Char> c = decode_utf8(text.substr(at));
-    if (!c) return fail(line, column, "not UTF-8 text");
-    // A control character in the file (a tab, say) is the key of its code.
-    std::optional<std::uint8_t> code = c->code_point < 0x20
-                                           ? std::optional<std::uint8_t>(static_cast<std::uint8_t>(c->code_point))
-                                           : unicode_to_cp437(c->code_point);
-    if (!code || *code == 0) {
-      // Code 0 is no character key: the PC delivers NUL as {Ctrl+2}.
-      char hex[16];
-      auto [end, error] = std::to_chars(hex, hex + sizeof hex, static_cast<unsigned>(c->code_point), 16);
-      (void)error;
-      return fail(line, column,
-                  "character U+" + std::string(hex, end) + " has no code page 437 key");
-    }
-    press(character_key(*code));
-    at += c->length;
-    ++column;
-  }
-
-  void run() {
-    result.keys.reserve(text.size());
-    while (at < text.size() && !result.error) {
-      char c = text[at];
-      if (c == '\n') {
-        next_line();
-      } else if (c == '\r') {
-        ++at;  // CR LF line ends: the CR is no key either
-      } else if (c == '#' && at_line_start()) {
-        skip_comment();
-      } else if (c == '{' && at + 1 < text.size() && text[at + 1] == '{') {
-        press(character_key('{'));
-        at += 2, column += 2;
-      } else if (c == '}' && at + 1 < text.size() && text[at + 1] == '}') {
-        press(character_key('}'));
-        at += 2, column += 2;
-      } else if (c == '{') {
-        named(column);
-      } else if (c == '}') {
-        fail(line, column, "a lone } (a literal } is }})");
-      } else {
-        character();
-      }
-    }
-    if (!result.error && in_group) fail(line, column, "a group {(} is not closed by {)}");
-    if (result.error) result.keys = KeyScript{};
-  }
-};
 
 // Appends one key as response-file text.
 void append_key_text(std::string& out, Key key) {
@@ -154,10 +34,25 @@ void append_key_text(std::string& out, Key key) {
 }  // namespace
 
 ResponseFile parse_response_file(std::string_view text) {
-  Parser parser;
-  parser.text = text;
-  parser.run();
-  return std::move(parser.result);
+  // A piece at a time, so that the steps between text and script stay few.
+  constexpr std::size_t kPiece = 1 << 16;
+  ResponseFile result;
+  result.keys.reserve(text.size());
+  ResponseParser parser;
+  std::vector<ScriptStep> steps;
+  for (std::size_t at = 0; !parser.finished();) {
+    const std::size_t end = std::min(text.size(), at + kPiece);
+    at += parser.parse(text.substr(at, end - at), end == text.size(), &steps);
+    for (const ScriptStep& step : steps) {
+      if (step.kind == StepKind::key) result.keys.add(step.key);
+      if (step.kind == StepKind::burst_start) result.keys.begin_burst();
+      if (step.kind == StepKind::burst_end) result.keys.end_burst();
+    }
+    steps.clear();
+  }
+  result.error = parser.error();
+  if (result.error) result.keys = KeyScript{};
+  return result;
 }
 
 std::string describe(const ResponseFileError& error) {

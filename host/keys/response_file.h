@@ -13,7 +13,7 @@
 //     KP-, KP*, KP/, KP., KP, and KP= (their characters) and KPEnter (Enter).
 //     Names ignore case.
 //     {Scan N} is the extended key with scan code N (0-255) for keys without
-//     a name.
+//     a name. A name is at most 64 bytes long.
 //   - {{ and }} are a literal { and }.
 //   - Line breaks are not keys (Enter is written {Enter}); a line whose first
 //     character is # is a comment.
@@ -47,9 +47,10 @@ struct ResponseFile {
   std::optional<ResponseFileError> error;  // set when the text was refused; keys then empty
 };
 
-// Takes room for the keys once, as much as the text's size (no key is stored
-// in more bytes than it is written in); throws std::bad_alloc when that room
-// cannot be had.
+// The whole text's keys as one script (a test's, a recording read back);
+// takes room for the keys once, as much as the text's size (no key is
+// stored in more bytes than it is written in). A response file from the host
+// is checked and played a piece at a time instead (read_response_file.h).
 ResponseFile parse_response_file(std::string_view text);
 // "line L, column C: message", the one line shown for a refused file.
 std::string describe(const ResponseFileError& error);

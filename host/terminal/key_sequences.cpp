@@ -16,10 +16,29 @@ std::optional<std::string> other_cursor_form(const std::string& s) {
   return std::nullopt;
 }
 
+// The finals of the numeric keypad's application-mode keys, ESC O x: the
+// digits p-y, then . , - Enter * + / =. They are always the keypad,
+// whatever a terminal's entry calls them: vt100's and PuTTY's entries name
+// the keypad's keys as its corners (ka1 = ESC O q) and as function keys
+// (kf5 = ESC O t), which would make the keypad type other digits or F-keys.
+constexpr std::string_view kKeypadFinals = "pqrstuvwxynlmMjkoX";
+
+bool is_keypad_form(std::string_view bytes) {
+  return bytes.size() == 3 && bytes[0] == '\x1b' && bytes[1] == 'O' &&
+         kKeypadFinals.find(bytes[2]) != std::string_view::npos;
+}
+
 void add(std::vector<KeySequence>& out, const std::string& bytes, Key key) {
   if (bytes.size() < 2 || bytes[0] != '\x1b') return;  // plain bytes are decoded as such
   out.push_back({bytes, key});
   if (std::optional<std::string> twin = other_cursor_form(bytes)) out.push_back({*twin, key});
+}
+
+// The keypad's own forms, first, so that nothing else can take them.
+void add_keypad(std::vector<KeySequence>& out) {
+  for (const NamedKey& k : named_keys()) {
+    if (is_keypad_form(k.xterm)) out.push_back({std::string(k.xterm), k.key});
+  }
 }
 
 // What other common terminals send for the same keys (VT220 and tmux, rxvt,
@@ -38,10 +57,13 @@ constexpr OtherForm kOtherForms[] = {
 
 std::vector<KeySequence> key_sequences(const CapabilityLookup& terminfo) {
   std::vector<KeySequence> out;
-  // The terminal's own entry comes first, so it wins where a fallback differs.
+  add_keypad(out);
+  // Then the terminal's own entry, so it wins where a fallback differs; a
+  // form of the keypad's it names for another key is left out.
   for (const NamedKey& k : named_keys()) {
     if (k.terminfo.empty()) continue;
-    if (std::optional<std::string> s = terminfo(k.terminfo)) add(out, *s, k.key);
+    std::optional<std::string> s = terminfo(k.terminfo);
+    if (s && !is_keypad_form(*s)) add(out, *s, k.key);
   }
   for (const NamedKey& k : named_keys()) {
     if (!k.xterm.empty()) add(out, std::string(k.xterm), k.key);

@@ -53,8 +53,9 @@ cchar_t styled(const Cell& cell, int colors, bool utf8, PairFor pair_for) {
 
 }  // namespace
 
-TerminalDisplay::TerminalDisplay(int colors, bool utf8, const char* cursor_shape_code, TerminalHooks hooks)
-    : colors_(colors), utf8_(utf8), shape_code_(cursor_shape_code), hooks_(std::move(hooks)) {
+TerminalDisplay::TerminalDisplay(const DisplayLook& look, TerminalHooks hooks)
+    : colors_(look.colors), utf8_(look.utf8), shape_code_(look.cursor_shape_code), overlays_(look.overlays),
+      hooks_(std::move(hooks)) {
   rows_ = LINES;
   columns_ = COLS;
 }
@@ -133,7 +134,13 @@ void TerminalDisplay::draw_everything() {
 }
 
 void TerminalDisplay::place_cursor() {
-  if (!fits() || !cursor_.visible) {
+  if (!fits()) {
+    curs_set(0);
+    return;
+  }
+  if (!cursor_.visible) {
+    // Hidden, it still stands where a screen reader is to read.
+    move(top_ + cursor_.rest_row - 1, left_ + std::clamp(cursor_.rest_column, 1, kScreenColumns) - 1);
     curs_set(0);
     return;
   }
@@ -194,7 +201,7 @@ void TerminalDisplay::flush_to_terminal() {
 }
 
 void TerminalDisplay::show_overlay(const Overlay& overlay) {
-  if (terminal_hung_up() || !shown_once_) return;
+  if (!overlays_ || terminal_hung_up() || !shown_once_) return;
   if (hooks_.follow_size) hooks_.follow_size();
   // The old one's cells come back first; the screen library then sends only
   // what differs, a few digits for an update.

@@ -12,14 +12,20 @@
 #include "platform/cell_grid.h"
 #include "platform/display.h"
 
+// What the terminal can show, and what is shown.
+struct DisplayLook {
+  int colors = 0;                         // how many the terminal has (0, 8, 16 or more)
+  bool utf8 = false;                      // the locale shows Unicode
+  const char* cursor_shape_code = nullptr;  // the terminal's Ss capability, or null
+  bool overlays = true;                   // a copy's progress over the screen; false: left out
+};
+
 class TerminalDisplay final : public Display {
  public:
-  // colors: how many the terminal has (0, 8, 16 or more); utf8: the locale
-  // shows Unicode; cursor_shape_code: the terminal's Ss capability, or null.
   // Before each show it runs hooks.follow_size, so that a resize that came
   // while nothing waited for a key is followed before more is drawn; it runs
   // hooks.first_shape_change when it first sets the cursor's shape.
-  TerminalDisplay(int colors, bool utf8, const char* cursor_shape_code, TerminalHooks hooks);
+  TerminalDisplay(const DisplayLook& look, TerminalHooks hooks);
 
   // After a hang-up (SIGHUP) these write nothing: the terminal is gone.
   void show(const CellGrid& grid, std::uint8_t border, const CursorView& cursor) override;
@@ -53,6 +59,7 @@ class TerminalDisplay final : public Display {
   int colors_;                   // colours of the terminal
   bool utf8_;                    // glyphs as Unicode, else the fallback set
   const char* shape_code_;       // Ss, to set the cursor's shape; null if none
+  bool overlays_;                // overlays are shown at all
   int rows_ = 0;                 // terminal size
   int columns_ = 0;
   int top_ = 0;                  // terminal row and column of screen cell (1, 1)

@@ -16,11 +16,16 @@
 #include "platform/display.h"
 #include "platform/keyboard.h"
 
+// How the session shows the program.
+struct TerminalSettings {
+  bool progress = true;  // a long copy's progress over the screen; false: left out
+};
+
 class TerminalSession {
  public:
   // Starts on standard input and output; nothing, with the reason in error,
   // when they are no terminal the screen library can drive.
-  static std::unique_ptr<TerminalSession> start(std::string& error);
+  static std::unique_ptr<TerminalSession> start(std::string& error, const TerminalSettings& settings = {});
   // Ends the screen library and writes the final screen again, cursor visible
   // where the DOS cursor stood; after SIGHUP (the terminal is gone) it only
   // puts the terminal's modes back.
@@ -31,6 +36,9 @@ class TerminalSession {
   Display& display();
   Keyboard& keyboard();
   Bell& bell();
+  // Something will be said on this terminal after the end: the end leaves
+  // the cursor on a line of its own below the final screen.
+  void lines_follow();
 
   struct Parts;
 
@@ -38,3 +46,7 @@ class TerminalSession {
   explicit TerminalSession(std::unique_ptr<Parts> parts);
   std::unique_ptr<Parts> parts_;  // the display, keyboard and bell, and what restores the terminal
 };
+
+// True when fd is a terminal, the one standard output (the dialogue's
+// screen) is on: what is written to it lands on that screen.
+bool shares_dialogue_terminal(int fd);

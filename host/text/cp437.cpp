@@ -2,9 +2,7 @@
 
 #include "host/text/cp437.h"
 
-#include <algorithm>
 #include <array>
-#include <compare>
 
 namespace {
 
@@ -49,22 +47,18 @@ constexpr std::array<char32_t, 256> kGlyphs{
     U'\u00B0', U'\u2219', U'\u00B7', U'\u221A', U'\u207F', U'\u00B2', U'\u25A0', U'\u00A0',
 };
 
-struct GlyphCode {
-  char32_t glyph;
-  std::uint8_t code;
-  friend constexpr auto operator<=>(const GlyphCode&, const GlyphCode&) = default;
-};
+// No glyph of the table lies above this code point.
+constexpr char32_t kGlyphsEnd = 0x2670;
 
-// Codes 1-31 and 127-255 by glyph, for the way back from Unicode: a search
-// of a sorted table, as a response file of glyphs asks it once per key.
+// Codes 1-31 and 127-255 by glyph, for the way back from Unicode: one byte
+// per code point below the last glyph (0: no code), as a response file of
+// glyphs asks it once per key.
 constexpr auto kByGlyph = [] {
-  std::array<GlyphCode, 31 + 129> table{};
-  std::size_t n = 0;
+  std::array<std::uint8_t, kGlyphsEnd> table{};
   for (std::size_t code = 1; code < kGlyphs.size(); ++code) {
     if (code == 32) code = 127;  // 32-126 are ASCII itself
-    table[n++] = GlyphCode{kGlyphs[code], static_cast<std::uint8_t>(code)};
+    table[kGlyphs[code]] = static_cast<std::uint8_t>(code);
   }
-  std::sort(table.begin(), table.end());
   return table;
 }();
 
@@ -76,10 +70,11 @@ std::optional<std::uint8_t> unicode_to_cp437(char32_t c) {
   // Code 0 shares the blank glyph with 32; each has its own code point here.
   if (c == 0) return 0;
   if (c >= 0x20 && c <= 0x7F) return static_cast<std::uint8_t>(c);
-  const auto* at = std::lower_bound(kByGlyph.begin(), kByGlyph.end(), GlyphCode{c, 0});
-  if (at == kByGlyph.end() || at->glyph != c) return std::nullopt;
-  return at->code;
+  if (c >= kGlyphsEnd || kByGlyph[c] == 0) return std::nullopt;
+  return kByGlyph[c];
 }
+
+std::span<const std::uint8_t> cp437_codes_by_code_point() { return kByGlyph; }
 
 std::optional<Utf8Char> decode_utf8(std::string_view bytes) {
   if (bytes.empty()) return std::nullopt;

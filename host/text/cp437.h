@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -12,6 +13,10 @@
 char32_t cp437_to_unicode(std::uint8_t code);
 // The code whose glyph is c, or nothing. U+0000 gives 0, U+0020 gives 32.
 std::optional<std::uint8_t> unicode_to_cp437(char32_t c);
+// The same for code points from U+0080 on, as a table for loops that ask it
+// millions of times: the code of each code point below the table's size,
+// 0 for none; code points past its end have none either.
+std::span<const std::uint8_t> cp437_codes_by_code_point();
 
 // One code point decoded from the front of UTF-8 bytes, and how many bytes it took.
 struct Utf8Char {

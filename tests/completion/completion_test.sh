@@ -80,15 +80,18 @@ $d/run.keys"
 check "vezovoda --" "--answers
 --current-drive
 --drive
+--frontend
 --help
 --keys
 --log
+--no-progress
 --record
 --save-answers
 --screen-out
 --version"
 check "vezovoda --sa" "--save-answers"
 check "vezovoda --sc" "--screen-out"
+check "vezovoda --no" "--no-progress"
 check "vezovoda --drive " "$letters" "-o nospace"
 check "vezovoda --drive c" "C=" "-o nospace"
 # The folder after the '=' (bash replaces the text after it): folders only.
@@ -100,6 +103,10 @@ check "vezovoda --drive c=$d/disk" "$d/disk a
 $d/diskb"
 check "vezovoda --current-drive " "$(printf '%s\n' {A..Z})"
 check "vezovoda --current-drive c" "C"
+check "vezovoda --frontend " "lines
+screen"
+check "vezovoda --frontend l" "lines"
+check "vezovoda --frontend=s" "screen"
 # The file options: files, and folders to go on into.
 for option in --keys --record --screen-out --log --answers --save-answers; do
   check "vezovoda $option $d/" "$files" "-o filenames"

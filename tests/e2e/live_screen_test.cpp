@@ -37,10 +37,11 @@ struct LiveScreenTest : ::testing::Test {
   }
   // Starts the program on the slow disk and answers up to the colour
   // confirmation's y, which starts the transfer.
-  std::unique_ptr<PtyTerminal> start_transfer(int disk_ms) {
+  std::unique_ptr<PtyTerminal> start_transfer(int disk_ms, std::vector<std::string> more_arguments = {}) {
     e2e::RunOptions o;
     o.program = VEZOVODA_SLOW_DISK_BINARY;
     o.arguments = {"--drive", "A=" + a.str(), "--drive", "C=" + c.str()};
+    o.arguments.insert(o.arguments.end(), more_arguments.begin(), more_arguments.end());
     o.directory = a.str();
     o.environment = {"VEZOVODA_SLOW_DISK_MS=" + std::to_string(disk_ms)};
     auto t = std::make_unique<PtyTerminal>(o);
@@ -160,6 +161,32 @@ TEST_F(LiveScreenTest, AnUnattendedRunStoppedInTheTransferWritesItsScreenAndLeav
   EXPECT_EQ(t.wait_exit(), std::optional<int>(128 + SIGTERM));
   EXPECT_TRUE(fs::is_empty(c.path()));
   EXPECT_NE(out.get("screen.txt").find(kCopying), std::string::npos) << out.get("screen.txt");
+}
+
+TEST_F(LiveScreenTest, NoProgressLeavesTheProgressOutAndTheReportRowsIn) {
+  struct Case {
+    const char* what;
+    std::vector<std::string> arguments;
+    bool progress;  // the overlay's bytes reach the terminal
+  };
+  const Case cases[] = {
+      {"by default the progress shows", {}, true},
+      {"--no-progress", {"--no-progress"}, false},
+  };
+  for (const Case& run : cases) {
+    for (const fs::directory_entry& e : fs::directory_iterator(c.path())) fs::remove_all(e.path());  // a new installation each time
+    master(192 * 1024);  // long enough for the progress to show
+    auto t = start_transfer(20, run.arguments);
+    ASSERT_TRUE(t->wait_for_text("A:vorla.exe  copied correctly.", e2e::Deadline(30000))) << run.what << "\n"
+                                                                                         << t->dump();
+    const std::string& raw = t->raw_output();
+    const std::size_t copying = raw.find("Copying files");
+    ASSERT_NE(copying, std::string::npos) << run.what;
+    EXPECT_EQ(raw.find(" MiB", copying) != std::string::npos, run.progress) << run.what;
+    EXPECT_EQ(raw.find("%", copying) != std::string::npos, run.progress) << run.what;
+    t->send_signal(SIGTERM);
+    t->wait_exit();
+  }
 }
 
 }  // namespace

@@ -142,6 +142,8 @@ class PtyTerminal {
   std::size_t bytes_received() const { return raw_.size(); }
   const std::string& raw_output() const { return raw_; }
   int rows() const { return rows_; }
+  // The program's process id; -1 once it has ended and been reaped.
+  pid_t pid() const { return child_; }
   int columns() const { return columns_; }
   // The whole screen and the cursor, for a failure message.
   std::string dump() const;
@@ -156,6 +158,8 @@ class PtyTerminal {
  private:
   // Reads what has come within timeout; false once the output has ended.
   bool pump(Deadline timeout);
+  // libvterm, set as the user left the terminal (RunOptions::terminal_state).
+  void start_emulator(const std::string& state);
   void reap();
 
   int master_ = -1;              // the pseudo-terminal's master side

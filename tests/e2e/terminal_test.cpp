@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -10,6 +12,7 @@
 #include <csignal>
 #include <cstdlib>
 #include <fstream>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -89,6 +92,21 @@ TEST_F(TerminalTest, TheDisplayTypeQuestionStandsAtRow12Column21InGreyOnBlack) {
   EXPECT_EQ(cursor.shape, kShapeUnderline) << "overwrite mode";
   EXPECT_TRUE(t->on_alternate_screen());
   EXPECT_FALSE(t->line_mode()) << "raw mode while the program runs";
+}
+
+// The harness tells the program's key waits from what the kernel shows, so
+// the program runs as a user runs it: no setting of its own for the tests.
+TEST_F(TerminalTest, TheProgramRunsWithTheEnvironmentOfAUserOnly) {
+  auto t = start();
+  std::ifstream in("/proc/" + std::to_string(t->pid()) + "/environ");
+  std::set<std::string> names;
+  for (std::string entry; std::getline(in, entry, '\0');) names.insert(entry.substr(0, entry.find('=')));
+  ASSERT_EQ(names.count("TERM"), 1u) << "the program's environment was read";
+  const std::set<std::string> user = {"TERM", "LANG", "LC_ALL", "PATH", "ASAN_OPTIONS", "UBSAN_OPTIONS", "LSAN_OPTIONS"};
+  for (const std::string& name : names) EXPECT_EQ(user.count(name), 1u) << name << " is no user's setting";
+  t->type("y");
+  t->type(keys::kEnter);
+  EXPECT_TRUE(t->wait_for_text("Do you have and existing copy")) << "and its key waits are seen\n" << t->dump();
 }
 
 TEST_F(TerminalTest, RedoFromStartAfterACommaAnswer) {
@@ -251,6 +269,65 @@ TEST_F(TerminalTest, TheNumericKeypadTypesColourNumbersAndEnter) {
   EXPECT_EQ(block.foreground, 2) << "the accent colour typed on the keypad as 1, 2";
 }
 
+TEST_F(TerminalTest, TheKeypadTypesItsKeysUnderTerminalsWhoseEntriesNameThemOtherwise) {
+  // vt100's and PuTTY's entries call the keypad's keys corners and F5-F10.
+  for (const char* term : {"vt100", "putty-256color", "xterm-256color"}) {
+    RunOptions o = machine.options();
+    o.environment = {std::string("TERM=") + term};
+    PtyTerminal t(o);
+    ASSERT_TRUE(t.wait_for_text(kQuestion)) << term << "\n" << t.dump();
+    const std::string finals = "pqrstuvwxynlmjkoX";
+    for (char final : finals) t.type(std::string("\x1bO") + final);
+    EXPECT_EQ(answer(t, 17), "0123456789.,-*+/=") << term << "\n" << t.dump();
+  }
+}
+
+// The cell right after text on the screen; {0, 0} where it is not shown.
+std::pair<int, int> after_text(const PtyTerminal& t, const std::string& text) {
+  const int length = static_cast<int>(std::count_if(text.begin(), text.end(), [](char c) { return (c & 0xC0) != 0x80; }));
+  for (int row = 1; row <= t.rows(); ++row) {
+    for (int column = 1; column + length - 1 <= t.columns(); ++column) {
+      if (t.text_at(row, column, length) == text) return {row, column + length};
+    }
+  }
+  return {0, 0};
+}
+
+// Screen readers follow the terminal's cursor even while it is hidden: at a
+// wait for one key it stands right after the question's last character.
+TEST_F(TerminalTest, AtEachOneKeyQuestionTheHiddenCursorStandsRightAfterIt) {
+  struct Case {
+    const char* what;
+    std::vector<std::string> keys;
+    std::string question;  // its last characters
+    bool empty_drive_a = false;
+  };
+  const Case cases[] = {
+      {"the new drive", {"y", "\r", "n", "\r"}, "Which drive is the new zandorimatic to be on (A,B,C,D)...?"},
+      {"an improper new drive", {"y", "\r", "n", "\r", "x"}, "press any key to continue."},
+      {"the existing drive", {"y", "\r", "y", "\r"}, "Which drive is the existing copy of zandorimatic on (B,C,D)...?"},
+      {"an improper existing drive", {"y", "\r", "y", "\r", "x"}, "press any key to continue."},
+      {"the open-error screen", {"y", "\r", "y", "\r", "c", "VORLA", "\r"}, "Press return to try again or Q to quit"},
+      {"the colours' confirmation", {"y", "\r", "n", "\r", "c", "\r", "2\r", "4\r", "3\r", "12\r"},
+       "Are the selected colors okay?.....(Y/N) \xe2\x96\x88"},
+      {"the master copy not found", {"y", "\r"}, "Press any key to continue.", true},
+  };
+  for (const Case& c : cases) {
+    files_test::ScratchFolder empty;
+    RunOptions o = machine.options();
+    if (c.empty_drive_a) o.arguments = {"--drive", "A=" + empty.str(), "--drive", "C=" + machine.c.str()};
+    PtyTerminal t(o);
+    for (const std::string& k : c.keys) t.type(k);
+    ASSERT_TRUE(t.wait_for_text(c.question)) << c.what << "\n" << t.dump();
+    ASSERT_TRUE(t.wait_for_key_wait()) << c.what;
+    const auto [row, column] = after_text(t, c.question);
+    const e2e::CursorState cursor = t.cursor();
+    EXPECT_FALSE(cursor.visible) << c.what;
+    EXPECT_EQ(cursor.row, row) << c.what << "\n" << t.dump();
+    EXPECT_EQ(cursor.column, column) << c.what << "\n" << t.dump();
+  }
+}
+
 TEST_F(TerminalTest, KeysTypedBeforeTheProgramStartedAnswerItsQuestions) {
   // The program asks the terminal about itself at the start: the keys
   // typed ahead are read along with the replies and are not lost.
@@ -270,6 +347,25 @@ TEST_F(TerminalTest, KeysTypedBeforeTheProgramStartedAnswerItsQuestions) {
     ASSERT_TRUE(t.wait_for_text("In which directory")) << c.what << "\n" << t.dump();
     t.type("ab\n");  // typed now: LF is Ctrl+Enter again, which the editor ignores
     EXPECT_EQ(t.text_at(kQuestionRow, 58, 3), "ab ") << c.what << "\n" << t.dump();
+  }
+}
+
+TEST_F(TerminalTest, OnlyATerminalThatCanSetTheCursorsShapeIsAskedAboutItself) {
+  struct Case {
+    const char* term;
+    bool asked;
+  };
+  for (const Case& c : {Case{"xterm-256color", true}, Case{"tmux-256color", true}, Case{"vt220", false},
+                        Case{"linux", false}}) {
+    RunOptions o = machine.options();
+    o.environment = {std::string("TERM=") + c.term};
+    o.meta_sends_escape = 2;
+    PtyTerminal t(o);
+    ASSERT_TRUE(t.wait_for_key_wait()) << c.term << "\n" << t.dump();
+    const std::string& raw = t.raw_output();
+    EXPECT_EQ(raw.find("\x1bP$q q\x1b\\") != std::string::npos, c.asked) << c.term;
+    EXPECT_EQ(raw.find("\x1b[?1036$p") != std::string::npos, c.asked) << c.term;
+    EXPECT_EQ(raw.find("\x1b[?1036h") != std::string::npos, c.asked) << c.term;
   }
 }
 
@@ -317,11 +413,28 @@ struct ExitCase {
   std::vector<std::string> environment = {};  // over the usual TERM and LANG
 };
 
-TEST(TerminalExit, WithoutATerminalOrResponseFileItRefusesToStart) {
-  const std::string command = std::string(VEZOVODA_BINARY) + " </dev/null >/dev/null 2>&1";
-  const int status = std::system(command.c_str());
-  ASSERT_TRUE(WIFEXITED(status));
-  EXPECT_EQ(WEXITSTATUS(status), 2);
+// The full screen without a terminal is refused, and the refusal names the
+// frontend that works there; asked for nothing, that one is taken.
+TEST(TerminalExit, WithoutATerminalTheScreenIsRefusedAndLinesAreTaken) {
+  files_test::ScratchFolder folder;
+  struct Case {
+    const char* arguments;
+    int status;
+    const char* said;  // on standard error
+  };
+  const Case cases[] = {
+      {"--frontend=screen", 2, "must be a terminal for the full screen (or run with --frontend=lines, or unattended with --keys FILE)"},
+      // Lines from /dev/null: the input ends at the first question.
+      {"", 3, "no more keys: the input ended"},
+  };
+  for (const Case& c : cases) {
+    const std::string err = folder.str() + "/err.txt";
+    const std::string command = std::string(VEZOVODA_BINARY) + " " + c.arguments + " </dev/null >/dev/null 2>" + err;
+    const int status = std::system(command.c_str());
+    ASSERT_TRUE(WIFEXITED(status)) << c.arguments;
+    EXPECT_EQ(WEXITSTATUS(status), c.status) << c.arguments;
+    EXPECT_NE(folder.get("err.txt").find(c.said), std::string::npos) << c.arguments << ": " << folder.get("err.txt");
+  }
 }
 
 TEST(TerminalExit, StatusesOfTheHostsEnds) {
@@ -353,9 +466,10 @@ TEST(TerminalExit, StatusesOfTheHostsEnds) {
        "no more keys"},
       // The screen library keeps what it read of a terminal it refuses: its
       // leak, not the program's, so the leak check is off for this one run.
-      {"a terminal the screen library does not know", {}, 2, "cannot drive this terminal",
+      {"a terminal the screen library does not know", {"--frontend=screen"}, 2, "cannot drive this terminal",
        {"TERM=no-such-term", "ASAN_OPTIONS=detect_leaks=0"}},
-      {"a terminal that cannot place the cursor", {}, 2, "cannot drive this terminal (TERM=dumb)", {"TERM=dumb"}},
+      {"a terminal that cannot place the cursor", {"--frontend=screen"}, 2,
+       "cannot drive this terminal (TERM=dumb): it cannot place", {"TERM=dumb"}},
   };
   for (const ExitCase& c : cases) {
     RunOptions o;
@@ -367,27 +481,107 @@ TEST(TerminalExit, StatusesOfTheHostsEnds) {
   }
 }
 
+TEST(TerminalExit, AnUndrivableTerminalSaysWhyAndWhatToDo) {
+  struct Case {
+    const char* term;
+    const char* why;
+  };
+  const Case cases[] = {
+      {"no-such-term", "the terminfo database has no entry for it"},
+      {"dumb", "it cannot place the cursor"},
+  };
+  for (const Case& c : cases) {
+    RunOptions o;
+    o.arguments = {"--frontend=screen"};  // without it, such a terminal gets the lines
+    o.environment = {std::string("TERM=") + c.term, "ASAN_OPTIONS=detect_leaks=0"};
+    PtyTerminal t(o);
+    EXPECT_EQ(t.wait_exit(), std::optional<int>(2)) << c.term;
+    const std::string said = t.raw_output();
+    const std::string want = std::string("vezovoda: cannot drive this terminal (TERM=") + c.term + "): " + c.why +
+                             "; set TERM to the terminal's name, or run with --frontend=lines or unattended "
+                             "with --keys FILE";
+    EXPECT_NE(said.find(want), std::string::npos) << said;
+  }
+}
+
 // The address-space limit of the shell's ulimit stands for a machine without
 // the memory: the file is refused with a message, the program does not abort.
-TEST(TerminalExit, AResponseFileTooLargeForTheMemoryIsRefusedWithAMessage) {
+// A response file larger than the memory the program may take is checked and
+// played from the file; what cannot be read twice and never ends is refused.
+TEST(TerminalExit, AResponseFileLargerThanTheMemoryIsPlayedAndEndlessInputRefused) {
 #if defined(__SANITIZE_ADDRESS__)
   GTEST_SKIP() << "the address sanitizer needs more address space than the limit leaves";
 #else
   files_test::ScratchFolder folder;
-  // Sparse files: sizes without the disk space. 300 MiB fits as text but not
-  // with its keys beside it; 1 GiB does not fit at all.
-  for (const char* size : {"300M", "1G"}) {
-    const std::string keys = folder.str() + "/" + size + ".keys";
-    const std::string err = folder.str() + "/err.txt";
-    const std::string command = std::string("truncate -s ") + size + " " + keys + " && ulimit -v 400000 && exec " +
-                                VEZOVODA_BINARY + " --keys " + keys + " 2>" + err;
+  struct Case {
+    std::string input;  // shell words that give the response file, then --keys FILE
+    int status;
+    std::string_view message_part;
+  };
+  // Sparse files: sizes without the disk space, all of it a comment after
+  // the keys (NULs in a comment are no keys), far beyond the memory limit.
+  const std::string big = folder.str() + "/big.keys";
+  const std::string err = folder.str() + "/err.txt";
+  const Case cases[] = {
+      {"printf \"#\" > " + big + " && truncate -s 1G " + big + " && exec {} --keys " + big, 3, "no more keys"},
+      {"printf \"{Esc}\\n#\" > " + big + " && truncate -s 300M " + big + " && exec {} --keys " + big, 3, "no more keys"},
+      {"yes y | exec {} --keys /dev/stdin", 2, "more than 8 MiB from a pipe or device"},
+      {"exec {} --keys /dev/zero", 2, "line 1, column 1: character U+0 "},
+  };
+  for (const Case& c : cases) {
+    std::string command = "ulimit -v 400000 && " + c.input + " 2>" + err;
+    command.replace(command.find("{}"), 2, VEZOVODA_BINARY);
     const int status = std::system(("sh -c '" + command + "'").c_str());
-    ASSERT_TRUE(WIFEXITED(status)) << size;
-    EXPECT_EQ(WEXITSTATUS(status), 2) << size;
-    EXPECT_NE(folder.get("err.txt").find("too large to hold in memory"), std::string::npos)
-        << size << ": " << folder.get("err.txt");
+    ASSERT_TRUE(WIFEXITED(status)) << c.input;
+    EXPECT_EQ(WEXITSTATUS(status), c.status) << c.input << ": " << folder.get("err.txt");
+    EXPECT_NE(folder.get("err.txt").find(c.message_part), std::string::npos) << c.input << ": " << folder.get("err.txt");
   }
 #endif
+}
+
+// The program catches SIGTERM: its ending signals' handlers are in place.
+bool catches_sigterm(pid_t pid) {
+  std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+  for (std::string line; std::getline(status, line);) {
+    if (line.rfind("SigCgt:", 0) == 0) {
+      const unsigned long long caught = std::stoull(line.substr(7), nullptr, 16);
+      return (caught >> (SIGTERM - 1) & 1) != 0;
+    }
+  }
+  return false;
+}
+
+// A response file that never comes (a FIFO nobody writes, a writer that says
+// nothing, a terminal nobody types at) is waited for until the first ending
+// signal, which ends the run with its status and the log's end line.
+TEST(TerminalExit, TheFirstEndingSignalEndsTheWaitForAResponseFile) {
+  files_test::ScratchFolder folder;
+  const std::string fifo = folder.str() + "/keys.fifo";
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  struct Case {
+    const char* what;
+    std::string keys;
+    bool silent_writer;
+  };
+  const Case cases[] = {
+      {"a FIFO with no writer", fifo, false},
+      {"a FIFO whose writer writes nothing", fifo, true},
+      {"the terminal, where nobody types", "/dev/stdin", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    // Read and write: the test holds the FIFO open as a writer without blocking.
+    const int writer = c.silent_writer ? ::open(fifo.c_str(), O_RDWR | O_CLOEXEC) : -1;
+    const std::string log = folder.str() + "/install.log";
+    RunOptions options;
+    options.arguments = {"--keys", c.keys, "--log", log};
+    PtyTerminal t(options);
+    EXPECT_TRUE(t.wait_for([&] { return catches_sigterm(t.pid()); })) << "the handlers never came";
+    t.send_signal(SIGTERM);  // once: a second would end it whatever it does
+    EXPECT_EQ(t.wait_exit(), std::optional<int>(128 + SIGTERM));
+    EXPECT_NE(folder.get("install.log").find("status=143"), std::string::npos) << folder.get("install.log");
+    if (writer >= 0) ::close(writer);
+  }
 }
 
 TEST_F(TerminalTest, EndingSignalsGiveTheTerminalBackWithTheFinalScreen) {

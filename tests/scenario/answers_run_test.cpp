@@ -143,7 +143,8 @@ TEST_F(AnswersRunTest, AnswersGiveTheFilesRecordsAndScreenOfTheTypedRun) {
     answered_machine->answers_from(put("run.answers", c.answers));
     const Outcome answered = answered_machine->run(c.keys_after_answers);
     EXPECT_FALSE(answered.keys_ran_out);
-    EXPECT_TRUE(answered.complaints.empty()) << answered.complaints.front();
+    // Nothing said of the answers themselves: only the end, as the typed run says it.
+    EXPECT_EQ(answered.complaints, typed.complaints);
     expect_same(typed, *typed_machine, answered, *answered_machine);
   }
 }

@@ -196,7 +196,11 @@ std::string render_golden(const CellGrid& grid, std::uint8_t border, const Curso
     ++differences;
     diff << "  border: want " << golden->border << ", got " << int{outcome.border} << "\n";
   }
-  if (!(golden->cursor == outcome.cursor)) {
+  // The golden holds the DOS cursor; where a hidden terminal cursor rests is the e2e tests' to see.
+  CursorView want = golden->cursor;
+  want.rest_row = outcome.cursor.rest_row;
+  want.rest_column = outcome.cursor.rest_column;
+  if (!(want == outcome.cursor)) {
     ++differences;
     diff << "  cursor: want " << golden->cursor.row << "," << golden->cursor.column
          << (golden->cursor.visible ? " visible" : " hidden") << ", got " << outcome.cursor.row

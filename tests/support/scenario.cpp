@@ -11,6 +11,7 @@
 
 #include "app/frontend.h"
 #include "host/keys/response_file.h"
+#include "host/keys/response_steps.h"
 #include "host/keys/scripted_keyboard.h"
 #include "host/memory/memory_bell.h"
 #include "host/memory/memory_clock.h"
@@ -108,16 +109,29 @@ std::optional<std::int64_t> Machine::file_mtime(char drive, const std::string& p
 Outcome Machine::run(std::string_view keys) { return run(keys, {}); }
 
 Outcome Machine::run(std::string_view keys, const DiskInFront& in_front) {
-  ResponseFile parsed = parse_response_file(keys);
-  if (parsed.error) throw std::invalid_argument("bad response file: " + describe(*parsed.error));
+  // Played as the program plays a file, from the text a piece at a time;
+  // small pieces, so that every run also plays keys cut across pieces.
+  constexpr std::size_t kPiece = 5;
+  ResponseTextSteps steps = response_text_steps(std::string(keys), kPiece);
+  if (steps.error) throw std::invalid_argument("bad response file: " + describe(*steps.error));
   // The test's frontend: a screen in memory, the keys, a bell that counts
   // and a clock that never sleeps.
   MemoryDisplay display;
   ScriptedKeyboard keyboard;
   MemoryBell bell;
   MemoryClock clock;
-  keyboard.feed(std::move(parsed.keys));
+  keyboard.feed(std::move(steps.steps));
+  FrontendOf frontend(display, keyboard, bell, clock);
+  running_display_ = &display;
+  Outcome outcome = run_with(frontend, in_front);
+  running_display_ = nullptr;
+  outcome.bells = bell.rings;
+  outcome.cursor = display.cursor;
+  outcome.overlay_left = display.overlay.has_value();
+  return outcome;
+}
 
+Outcome Machine::run_with(Frontend& frontend, const DiskInFront& in_front) {
   RunParts parts;
   for (const auto& [letter, folder] : folders_->folders) {
     const DriveKind kind = kinds_[letter];
@@ -130,24 +144,29 @@ Outcome Machine::run(std::string_view keys, const DiskInFront& in_front) {
   parts.options.screen_out_file = screen_out_file_.string();
   parts.options.answers_file = answers_file_.string();
   parts.options.save_answers_file = save_answers_file_.string();
+  // The caller's frontend, lent to the run: released by the run, owned by the caller.
+  struct Lent final : Frontend {
+    explicit Lent(Frontend& f) : of(f) {}
+    Display& display() override { return of.display(); }
+    Keyboard& keyboard() override { return of.keyboard(); }
+    Bell& bell() override { return of.bell(); }
+    Clock& clock() override { return of.clock(); }
+    void release() override { of.release(); }
+    Frontend& of;
+  };
   parts.frontend = {"test", false, [&](std::string&) -> std::unique_ptr<Frontend> {
-                      return std::make_unique<FrontendOf>(display, keyboard, bell, clock);
+                      return std::make_unique<Lent>(frontend);
                     }};
   parts.disk_in_front = in_front;
   Outcome outcome;
   parts.say = [&outcome](const std::string& line) { outcome.complaints.push_back(line); };
-  running_display_ = &display;
   const RunEnd end = run_assembled(parts);
-  running_display_ = nullptr;
 
   outcome.exit_status = end.status;
   outcome.keys_ran_out = end.keys_ran_out;
   outcome.screen = end.screen;
   outcome.border = static_cast<std::uint8_t>(end.console.border);
-  outcome.bells = bell.rings;
-  outcome.cursor = display.cursor;
   outcome.console = end.console;
-  outcome.overlay_left = display.overlay.has_value();
   return outcome;
 }
 

@@ -88,6 +88,9 @@ class Machine {
   // The same with a disk of the caller's in front of the drives: in_front gets
   // the machine's disk and returns the one the program uses (a FaultyDisk over it).
   Outcome run(std::string_view keys, const DiskInFront& in_front);
+  // The same with a frontend of the caller's (the line frontend's pieces);
+  // the outcome's bells, cursor and overlay are not known then.
+  Outcome run_with(Frontend& frontend, const DiskInFront& in_front = {});
   // During run: the display of the run, as a disk in front may look at it.
   const MemoryDisplay* running_display() const { return running_display_; }
 

@@ -67,6 +67,14 @@ const ScriptCase kCases[] = {
     {"PositioningEndsThePendingWrap",
      "at 6 1\nprint \"" + k80 + "\"\ncursor 6 81\nat 6 80\ncursor 6 80\nprint \"k\"\ncursor 6 81\n"
      "row 7 \"\"\n"},
+    {"AnOmittedRowOrColumnKeepsTheCurrentOne",
+     "at 3 40\nat 7 -\ncursor 7 40\nat - 12\ncursor 7 12\nprint \"x\"\ncells 7 12 \"x\"\n"
+     "at - -\ncursor 7 13\nerror 5 at 26 -\nerror 5 at 0 -\nerror 5 at - 81\nerror 5 at - 0\ncursor 7 13\n"},
+    {"TheRowAloneEndsThePendingWrapInColumn80",
+     "at 6 1\nprint \"" + k80 + "\"\ncursor 6 81\nat 9 -\ncursor 9 80\nprint \"k\"\ncells 9 80 \"k\"\n"
+     "cursor 9 81\nrow 10 \"\"\nat - -\ncursor 9 80\nprint \"m\"\ncells 9 80 \"m\"\nrow 10 \"\"\n"},
+    {"TheColumnAloneEndsThePendingWrapOnItsRow",
+     "at 6 1\nprint \"" + k80 + "\"\nat - 5\ncursor 6 5\nprint \"z\"\ncells 6 1 \"xxxxz\"\nrow 7 \"\"\n"},
     {"SetColorsBlinkingAndRefused",
      "colors 31 0\nprint \"b\"\nattr 1 1 143\nerror 5 colors 32 3\nprint \"c\"\nattr 1 2 143\n"
      "colors 7 12\nprint \"d\"\nattr 1 3 71\nerror 5 colors 7 16\nerror 5 colors -1 0\n"
@@ -141,6 +149,44 @@ TEST(ConsoleAttribute, FromForegroundAndBackground) {
     s.foreground = c.foreground;
     s.background = c.background;
     EXPECT_EQ(current_attribute(s), c.want) << c.foreground << "/" << c.background;
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// Where the hidden cursor rests: right after the last text printed, so that a
+// screen reader following the terminal's cursor reads the question.
+TEST(ConsolePresent, TheHiddenCursorRestsRightAfterTheLastTextPrinted) {
+  struct Case {
+    const char* what;
+    int row, column;  // where the text starts
+    std::string text;
+    LineEnd end;
+    int rest_row, rest_column;
+    int row_after, column_after;  // the DOS cursor's position, which stays as it was
+  };
+  const Case cases[] = {
+      {"a question with its line end", 12, 11, "Which drive (A,B)?", LineEnd::yes, 12, 29, 13, 1},
+      {"a question without one", 12, 10, "(Y/N) ", LineEnd::no, 12, 16, 12, 16},
+      {"a question on row 24 goes up with the scroll", 24, 1, "Press a key.", LineEnd::yes, 23, 13, 24, 1},
+      {"ending in column 80: on its last character", 5, 71, "0123456789", LineEnd::yes, 5, 80, 6, 1},
+  };
+  for (const Case& c : cases) {
+    TestRuntime t;
+    Console& con = t.console();
+    clear_screen(con);
+    set_cursor(con, c.row, c.column);
+    print_text(con, c.text, c.end);
+    print_text(con, "", LineEnd::no);  // an empty print moves nothing
+    present(con);
+    const CursorView& v = t.display.cursor;
+    EXPECT_FALSE(v.visible) << c.what;
+    EXPECT_EQ(v.rest_row, c.rest_row) << c.what;
+    EXPECT_EQ(v.rest_column, c.rest_column) << c.what;
+    EXPECT_EQ(v.row, c.row_after) << c.what;
+    EXPECT_EQ(v.column, c.column_after) << c.what;
   }
 }
 

@@ -55,6 +55,9 @@ TEST(HostOptions, FilesHelpAndVersion) {
   EXPECT_EQ(p.options.screen_out_file, "screen.txt");
   EXPECT_TRUE(p.options.help);
   EXPECT_TRUE(p.options.version);
+  EXPECT_TRUE(p.options.progress) << "the progress shows unless asked otherwise";
+  EXPECT_FALSE(parse({"--no-progress"}).options.progress);
+  EXPECT_EQ(parse({"--no-progress"}).error, "");
 }
 
 TEST(HostOptions, AnswersAndSavedAnswers) {
@@ -93,6 +96,7 @@ TEST(HostOptions, EveryBadOptionIsOneLineNamingIt) {
       {{"--answers", "a", "--answers", "b"}, "--answers"},
       {{"--answers="}, "--answers"},
       {{"--save-answers"}, "--save-answers"},
+      {{"--no-progress=yes"}, "--no-progress"},
       {{"stray"}, "stray"},
   };
   for (const Case& c : cases) {

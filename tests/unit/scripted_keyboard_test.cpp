@@ -4,6 +4,11 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+
+#include "host/keys/response_file.h"
+#include "host/keys/response_steps.h"
+
 namespace {
 
 TEST(ScriptedKeyboard, BurstsArriveOnWaitAndPollsSeeOnlyTheQueue) {
@@ -48,6 +53,62 @@ TEST(ScriptedKeyboard, KeysFedLaterComeAfterTheQueueAndTheBurstsStillToCome) {
   k.feed(later);
   EXPECT_EQ(k.keys_left(), 3u);
   EXPECT_EQ(k.wait(), extended_key(59));
+}
+
+// What a keyboard gives for a fixed round of waits, polls and flushes until
+// its keys run out, as text: "w a", "p -", "f", "closed".
+std::string played(ScriptedKeyboard& k) {
+  std::string out;
+  auto key_text = [](Key key) { return std::to_string(key.code) + ":" + std::to_string(key.scan); };
+  constexpr std::string_view kRound = "wppwfwpwwppfpw";
+  for (int turn = 0;; ++turn) {
+    out += " " + std::to_string(k.keys_left());
+    const char op = kRound[turn % kRound.size()];
+    if (op == 'f') {
+      k.flush();
+      out += " f";
+    } else if (op == 'p') {
+      const std::optional<Key> key = k.poll();
+      out += " p " + (key ? key_text(*key) : "-");
+    } else {
+      try {
+        out += " w " + key_text(k.wait());
+      } catch (const KeyboardClosed&) {
+        return out + " closed";
+      }
+    }
+  }
+}
+
+// Played from its text a piece at a time, a response file delivers exactly
+// what its whole script does: the same bursts, polls, flushes and counts.
+TEST(ScriptedKeyboard, AResponseTextPlayedAsItIsParsedDeliversWhatItsWholeScriptDoes) {
+  const std::string texts[] = {
+      "y{Enter}{(}n{Enter}{)}x",
+      "{(}abc{)}{(}de{)}f{(}g{)}{(}{)}{(}hij{)}kl{(}{F1}{Up}{Left}{)}",
+      "# comment\n{(}" + std::string(300, 'q') + "{)}{(}ab{)}\xC3\xA9",
+      "",
+  };
+  for (const std::string& text : texts) {
+    ScriptedKeyboard from_script;
+    from_script.feed(parse_response_file(text).keys);
+    const std::string want = played(from_script);
+    for (std::size_t piece : {1, 3, 64, 1 << 16}) {
+      ResponseTextSteps steps = response_text_steps(text, piece);
+      ASSERT_TRUE(steps.steps) << text;
+      ScriptedKeyboard from_text;
+      from_text.feed(std::move(steps.steps));
+      EXPECT_EQ(played(from_text), want) << text << " in pieces of " << piece;
+    }
+  }
+  // Scripts fed one after another play in order, a burst never joining the next script's.
+  ScriptedKeyboard both;
+  both.feed(std::move(response_text_steps("{(}ab{)}").steps));
+  both.feed(std::move(response_text_steps("c").steps));
+  ScriptedKeyboard one;
+  one.feed(parse_response_file("{(}ab{)}c").keys);
+  EXPECT_EQ(played(both), played(one));
+  EXPECT_TRUE(response_text_steps("{Nope}").error);
 }
 
 }  // namespace

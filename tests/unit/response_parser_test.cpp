@@ -1,0 +1,155 @@
+// The response-file grammar a piece at a time: cut anywhere, a text gives the
+// keys and the error it gives whole, and no piece leaves more than a token.
+
+#include "host/keys/response_parser.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "host/keys/key_name_index.h"
+#include "host/keys/response_steps.h"
+
+namespace {
+
+struct Parsed {
+  std::vector<ScriptStep> steps;
+  std::optional<ResponseFileError> error;
+  std::uint64_t keys = 0;
+};
+
+std::string shown(const std::optional<ResponseFileError>& error) { return error ? describe(*error) : "none"; }
+
+Parsed whole(std::string_view text) {
+  Parsed out;
+  ResponseParser parser;
+  const std::size_t taken = parser.parse(text, true, &out.steps);
+  if (!parser.error()) {
+    EXPECT_EQ(taken, text.size()) << "the last piece is taken whole";
+  }
+  out.error = parser.error();
+  out.keys = parser.keys();
+  return out;
+}
+
+// Through the reader the check and the play use, in pieces of piece bytes.
+Parsed in_pieces(const std::string& text, std::size_t piece) {
+  Parsed out;
+  MemoryText memory(text);
+  ResponseParser parser;
+  PieceReader reader(memory, text.size(), piece);
+  while (!parser.finished()) EXPECT_EQ(reader.step(parser, &out.steps), 0);
+  out.error = parser.error();
+  out.keys = parser.keys();
+  return out;
+}
+
+const std::string kLong(70, 'x');
+
+// Texts whose tokens fall across the ends of pieces in every way.
+const std::vector<std::string> kTexts = {
+    "", "yes", "y\nes\r\n", "# a comment {unknown\nn", "a#b", " #", "\r#x\nz",
+    "{Enter}{esc}{{}}{F1}{KP1}{kp5}{KPEnter}{Scan 200}{Shift+F12}{ctrl+break}",
+    "{(}n{Enter}{)}x{(}{)}{(}a{)}{(}a\nb{)}{(}{{}}#{)}",
+    "\xC3\xA9\xE2\x96\x91\xE2\x98\xBA\t\x7f",
+    "\xF0\x9F\x98\x80",  // four bytes, no code page 437 glyph
+    "ab{Nope}", "ok\nx{Enter", "{Enter\n}", "a}b", "{(}a{(}", "a{)}", "{(}abc", "\xC3\xA9\xC3",
+    "\xE2\x82\xAC", std::string("a\0", 2), "\xC3\xA9{x}", "{Scan 256}", "{}", "{", "}", "a{",
+    "{" + kLong + "}", "{" + kLong + "\n}", "{" + kLong, "#" + kLong + "\n{" + kLong + "}",
+    "{Scan " + std::string(60, '0') + "1}",
+    "\xC3\xA9{(}" + std::string(200, 'k') + "{)}{F1}",
+};
+
+TEST(ResponseParser, CutAnywhereATextGivesTheKeysAndTheErrorItGivesWhole) {
+  for (const std::string& text : kTexts) {
+    const Parsed want = whole(text);
+    for (std::size_t piece : {1, 2, 3, 4, 5, 7, 11, 64, 65, 66, 67, 1 << 16}) {
+      const Parsed got = in_pieces(text, piece);
+      EXPECT_EQ(shown(got.error), shown(want.error)) << testing::PrintToString(text) << " in pieces of " << piece;
+      EXPECT_EQ(got.keys, want.keys) << testing::PrintToString(text) << " in pieces of " << piece;
+      EXPECT_TRUE(got.steps == want.steps) << testing::PrintToString(text) << " in pieces of " << piece;
+    }
+  }
+}
+
+TEST(ResponseParser, APieceThatIsNotTheLastLeavesAtMostOneTokenUntaken) {
+  for (const std::string& text : kTexts) {
+    for (std::size_t end = 0; end <= text.size(); ++end) {
+      ResponseParser parser;
+      const std::size_t taken = parser.parse(std::string_view(text).substr(0, end), false, nullptr);
+      if (!parser.error()) {
+        EXPECT_LE(end - taken, ResponseParser::kLongestToken) << testing::PrintToString(text) << " cut at " << end;
+      }
+    }
+  }
+}
+
+TEST(ResponseParser, GroupsBecomeBurstsOfTwoOrMoreKeys) {
+  struct Case {
+    std::string_view text;
+    std::vector<StepKind> kinds;
+  };
+  using K = StepKind;
+  const Case cases[] = {
+      {"{(}{)}", {}},
+      {"{(}a{)}", {K::key}},
+      {"{(}ab{)}", {K::burst_start, K::key, K::key, K::burst_end}},
+      {"x{(}abc{)}y", {K::key, K::burst_start, K::key, K::key, K::key, K::burst_end, K::key}},
+  };
+  for (const Case& c : cases) {
+    std::vector<StepKind> kinds;
+    for (const ScriptStep& step : whole(c.text).steps) kinds.push_back(step.kind);
+    EXPECT_EQ(kinds, c.kinds) << c.text;
+  }
+}
+
+// Names are at most 64 bytes: a longer one is unknown, shown by its start,
+// or an unclosed brace where its line ends first; the place is its brace.
+TEST(ResponseParser, ALongNameIsUnknownOrUnclosedAtItsBrace) {
+  const std::string name64(64, 'n');
+  struct Case {
+    std::string text;
+    std::int64_t line, column;
+    std::string message;
+  };
+  const Case cases[] = {
+      {"ab{" + name64 + "}", 1, 3, "unknown key name {" + name64 + "}"},
+      {"ab{" + name64 + "n}", 1, 3, "unknown key name {" + name64 + "...}"},
+      {"a\n\xC3\xA9{" + std::string(63, 'n') + "\xC3\xA9" + "nn}", 2, 2,
+       "unknown key name {" + std::string(63, 'n') + "...}"},  // the cut character is left out
+      {"{" + std::string(100, 'n') + "\n}", 1, 1, "unclosed brace"},
+      {"{" + std::string(100, 'n'), 1, 1, "unclosed brace"},
+      {"{Scan " + std::string(60, '0') + "1}", 1, 1, "unknown key name {Scan 000"},
+  };
+  for (const Case& c : cases) {
+    const Parsed got = whole(c.text);
+    ASSERT_TRUE(got.error) << c.text;
+    EXPECT_EQ(got.error->line, c.line) << c.text;
+    EXPECT_EQ(got.error->column, c.column) << c.text;
+    EXPECT_EQ(got.error->message.rfind(c.message, 0), 0u) << got.error->message;
+  }
+}
+
+TEST(KeyNameIndex, EveryNameIsFoundInAnyCaseAndNothingElse) {
+  for (const NamedKey& row : named_keys()) {
+    std::string upper(row.name);
+    std::string lower(row.name);
+    for (char& c : upper) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    for (const std::string& name : {std::string(row.name), upper, lower}) {
+      EXPECT_EQ(find_key_by_name(name), find_named_key(name)) << name;
+      ASSERT_NE(find_key_by_name(name), nullptr) << name;
+      EXPECT_EQ(find_key_by_name(name)->key, find_named_key(row.name)->key) << name;
+    }
+  }
+  const std::string_view unknown[] = {"", "F13", "F", "Ctrl+", "Enter ", " Enter", "Entr", "Enterx",
+                                      "Ctrl+Breakfast!!", "Ctrl+Break-and-more", "\xC3\x89nter", "ENTER\x80",
+                                      "kp", "Alt+", "Scan 1", std::string_view("En\0er", 5)};
+  for (std::string_view name : unknown) {
+    EXPECT_EQ(find_key_by_name(name), nullptr) << testing::PrintToString(std::string(name));
+    EXPECT_EQ(find_named_key(name), nullptr) << testing::PrintToString(std::string(name));
+  }
+}
+
+}  // namespace
