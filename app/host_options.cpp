@@ -297,7 +297,8 @@ The VORLA installer on an 80x25 text screen. DOS drives are host folders:
                       on any drive changes; then the plan on standard output
                       (each file and record it would write, and its status)
   --no-progress       show no progress over the screen while a file is
-                      copied (a screen reader would read every update)
+                      copied (a screen reader would read every update); in
+                      line mode, no progress lines
   --help              show this text
   --version           show the version
 
