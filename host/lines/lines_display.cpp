@@ -7,7 +7,9 @@ void LinesDisplay::show(const CellGrid& grid, std::uint8_t border, const CursorV
   transcript_.show(grid, cursor);
 }
 
-void LinesDisplay::show_overlay(const Overlay& overlay) { transcript_.progress(overlay); }
+void LinesDisplay::show_overlay(const Overlay& overlay) {
+  if (progress_) transcript_.progress(overlay);
+}
 
 void LinesDisplay::clear_overlay() { transcript_.progress_ended(); }
 

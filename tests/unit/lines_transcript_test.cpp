@@ -249,6 +249,17 @@ TEST(LinesTranscript, AQuarterOfALongCopyAtATime) {
   EXPECT_EQ(out, "") << "an overlay that is no copy's";
 }
 
+TEST(LinesTranscript, WithoutProgressNoCopyIsTold) {
+  std::string out;
+  Transcript transcript([&](std::string_view text) { out += text; }, true);
+  LinesDisplay quiet(transcript, false);
+  for (int percent : {10, 30, 60, 100}) quiet.show_overlay(progress_overlay(percent, 3000 + percent * 100));
+  EXPECT_EQ(out, "");
+  LinesDisplay told(transcript, true);
+  told.show_overlay(progress_overlay(60, 9000));
+  EXPECT_EQ(out, "A:vorla.exe 60%\n");
+}
+
 TEST(LinesKeyboard, AnAnswerGivenAheadSurvivesTheDialoguesFlushes) {
   LinesConsole t("n\nc\n");
   set_cursor(t.console, 12, 11);
