@@ -226,3 +226,24 @@ TEST_F(AnswersRunTest, ARetriedRunSavesTheOpenErrorAndTheSecondAskingAsAComment)
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(AnswersRunTest, TheRecordOfAnAnswersRunReplaysWithTheKeysAlone) {
+  for (const RunCase& c : run_cases()) {
+    SCOPED_TRACE(c.name);
+    auto answered = machine(c);
+    const fs::path keys = outside.path() / "answered.keys";
+    answered->answers_from(put("run.answers", c.answers));
+    answered->record_to(keys);
+    const Outcome first = answered->run(c.keys_after_answers);
+    ASSERT_EQ(first.exit_status, c.status);
+
+    auto replayed = machine(c);
+    const Outcome again = replayed->run(file_text(keys));
+    EXPECT_FALSE(again.keys_ran_out);
+    expect_same(first, *answered, again, *replayed);
+  }
+}
+
+}  // namespace
