@@ -371,8 +371,11 @@ std::unique_ptr<TerminalSession> TerminalSession::start(std::string& error, cons
     return nullptr;
   }
   const std::size_t typed_ahead = enter_raw_mode();
-  // Asked once raw, so that the replies are neither echoed nor held for a line.
-  const TerminalReplies replies = ask_terminal(STDIN_FILENO, STDOUT_FILENO, kRepliesWaitMs);
+  // Asked once raw, so that the replies are neither echoed nor held for a line;
+  // only where the entry can set the cursor's shape: older terminals (the
+  // Linux console, a VT220) may show a query they do not know as text.
+  const TerminalReplies replies =
+      capability("Ss") ? ask_terminal(STDIN_FILENO, STDOUT_FILENO, kRepliesWaitMs) : TerminalReplies{};
   prepare_restore(*parts, replies);
   install_handlers(*parts);
   make_devices(*parts, settings, replies, typed_ahead);

@@ -158,6 +158,8 @@ class PtyTerminal {
  private:
   // Reads what has come within timeout; false once the output has ended.
   bool pump(Deadline timeout);
+  // libvterm, set as the user left the terminal (RunOptions::terminal_state).
+  void start_emulator(const std::string& state);
   void reap();
 
   int master_ = -1;              // the pseudo-terminal's master side

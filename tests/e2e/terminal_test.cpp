@@ -12,6 +12,7 @@
 #include <csignal>
 #include <cstdlib>
 #include <fstream>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -91,6 +92,21 @@ TEST_F(TerminalTest, TheDisplayTypeQuestionStandsAtRow12Column21InGreyOnBlack) {
   EXPECT_EQ(cursor.shape, kShapeUnderline) << "overwrite mode";
   EXPECT_TRUE(t->on_alternate_screen());
   EXPECT_FALSE(t->line_mode()) << "raw mode while the program runs";
+}
+
+// The harness tells the program's key waits from what the kernel shows, so
+// the program runs as a user runs it: no setting of its own for the tests.
+TEST_F(TerminalTest, TheProgramRunsWithTheEnvironmentOfAUserOnly) {
+  auto t = start();
+  std::ifstream in("/proc/" + std::to_string(t->pid()) + "/environ");
+  std::set<std::string> names;
+  for (std::string entry; std::getline(in, entry, '\0');) names.insert(entry.substr(0, entry.find('=')));
+  ASSERT_EQ(names.count("TERM"), 1u) << "the program's environment was read";
+  const std::set<std::string> user = {"TERM", "LANG", "LC_ALL", "PATH", "ASAN_OPTIONS", "UBSAN_OPTIONS", "LSAN_OPTIONS"};
+  for (const std::string& name : names) EXPECT_EQ(user.count(name), 1u) << name << " is no user's setting";
+  t->type("y");
+  t->type(keys::kEnter);
+  EXPECT_TRUE(t->wait_for_text("Do you have and existing copy")) << "and its key waits are seen\n" << t->dump();
 }
 
 TEST_F(TerminalTest, RedoFromStartAfterACommaAnswer) {
@@ -331,6 +347,25 @@ TEST_F(TerminalTest, KeysTypedBeforeTheProgramStartedAnswerItsQuestions) {
     ASSERT_TRUE(t.wait_for_text("In which directory")) << c.what << "\n" << t.dump();
     t.type("ab\n");  // typed now: LF is Ctrl+Enter again, which the editor ignores
     EXPECT_EQ(t.text_at(kQuestionRow, 58, 3), "ab ") << c.what << "\n" << t.dump();
+  }
+}
+
+TEST_F(TerminalTest, OnlyATerminalThatCanSetTheCursorsShapeIsAskedAboutItself) {
+  struct Case {
+    const char* term;
+    bool asked;
+  };
+  for (const Case& c : {Case{"xterm-256color", true}, Case{"tmux-256color", true}, Case{"vt220", false},
+                        Case{"linux", false}}) {
+    RunOptions o = machine.options();
+    o.environment = {std::string("TERM=") + c.term};
+    o.meta_sends_escape = 2;
+    PtyTerminal t(o);
+    ASSERT_TRUE(t.wait_for_key_wait()) << c.term << "\n" << t.dump();
+    const std::string& raw = t.raw_output();
+    EXPECT_EQ(raw.find("\x1bP$q q\x1b\\") != std::string::npos, c.asked) << c.term;
+    EXPECT_EQ(raw.find("\x1b[?1036$p") != std::string::npos, c.asked) << c.term;
+    EXPECT_EQ(raw.find("\x1b[?1036h") != std::string::npos, c.asked) << c.term;
   }
 }
 
