@@ -60,6 +60,7 @@ class ResponseFileFrontend final : public Frontend {
 // Plain lines on standard output, the answers cooked lines of standard input.
 class LinesTerminalFrontend final : public Frontend {
  public:
+  explicit LinesTerminalFrontend(bool progress) : lines_(STDIN_FILENO, STDOUT_FILENO, progress) {}
   Display& display() override { return lines_.display(); }
   Keyboard& keyboard() override { return lines_.keyboard(); }
   Bell& bell() override { return lines_.bell(); }
@@ -67,14 +68,17 @@ class LinesTerminalFrontend final : public Frontend {
   void release() override { lines_.finish(); }
 
  private:
-  LinesFrontend lines_{STDIN_FILENO, STDOUT_FILENO};
+  LinesFrontend lines_;
   SleepingClock clock_{kLongestPauseMs};
 };
 
 // A response file's run told as plain lines on standard output.
 class ResponseFileLinesFrontend final : public Frontend {
  public:
-  explicit ResponseFileLinesFrontend(std::unique_ptr<KeySteps> keys) { keys_.feed(std::move(keys)); }
+  ResponseFileLinesFrontend(std::unique_ptr<KeySteps> keys, bool progress)
+      : lines_(keys_, STDOUT_FILENO, progress) {
+    keys_.feed(std::move(keys));
+  }
   Display& display() override { return lines_.display(); }
   Keyboard& keyboard() override { return lines_.keyboard(); }
   Bell& bell() override { return lines_.bell(); }
@@ -83,21 +87,21 @@ class ResponseFileLinesFrontend final : public Frontend {
 
  private:
   ScriptedKeyboard keys_;
-  LinesFrontend lines_{keys_, STDOUT_FILENO};
+  LinesFrontend lines_;
   SleepingClock clock_{kLongestUnattendedPauseMs};
 };
 
 // A response file's keys for a frontend made of them; nothing after saying why.
-template <typename ResponseFileFrontendType>
-FrontendMaker response_file_maker(const std::string& file) {
-  return [file](std::string& error) -> std::unique_ptr<Frontend> {
+template <typename ResponseFileFrontendType, typename... Settings>
+FrontendMaker response_file_maker(const std::string& file, Settings... settings) {
+  return [file, settings...](std::string& error) -> std::unique_ptr<Frontend> {
     ResponseFileRead script = read_response_file(file);
     if (script.signal != 0) throw EndingSignal{script.signal};
     if (!script.error.empty()) {
       error = "--keys " + file + ": " + script.error;
       return nullptr;
     }
-    return std::make_unique<ResponseFileFrontendType>(std::move(script.keys));
+    return std::make_unique<ResponseFileFrontendType>(std::move(script.keys), settings...);
   };
 }
 
@@ -109,7 +113,8 @@ FrontendChoice frontend_for(const HostOptions& options) {
     return {"keys", false, response_file_maker<ResponseFileFrontend>(options.keys_file)};
   }
   if (kind == FrontendKind::keys_as_lines) {
-    return {"keys", false, response_file_maker<ResponseFileLinesFrontend>(options.keys_file), "lines"};
+    return {"keys", false, response_file_maker<ResponseFileLinesFrontend>(options.keys_file, options.progress),
+            "lines"};
   }
   // Answers need no terminal: without one, a question they leave open ends the run.
   const bool answers = !options.answers_file.empty();
@@ -119,8 +124,8 @@ FrontendChoice frontend_for(const HostOptions& options) {
             }};
   }
   if (kind == FrontendKind::lines) {
-    return {"terminal", false, [](std::string&) -> std::unique_ptr<Frontend> {
-              return std::make_unique<LinesTerminalFrontend>();
+    return {"terminal", false, [progress = options.progress](std::string&) -> std::unique_ptr<Frontend> {
+              return std::make_unique<LinesTerminalFrontend>(progress);
             }, "lines"};
   }
   const TerminalSettings settings{options.progress};

@@ -8,7 +8,9 @@
 
 class LinesDisplay final : public Display {
  public:
-  explicit LinesDisplay(Transcript& transcript) : transcript_(transcript) {}
+  // progress false (--no-progress): a copy's progress is never told.
+  explicit LinesDisplay(Transcript& transcript, bool progress = true)
+      : transcript_(transcript), progress_(progress) {}
   // The border has no words: it changes nothing a reader can act on.
   void show(const CellGrid& grid, std::uint8_t border, const CursorView& cursor) override;
   // A copy's progress, told as a line now and then; no overlay.
@@ -18,6 +20,7 @@ class LinesDisplay final : public Display {
 
  private:
   Transcript& transcript_;
+  bool progress_;
 };
 
 // The bell as one BEL character in the transcript.
@@ -39,6 +42,8 @@ class TranscribedKeyboard final : public Keyboard {
   std::optional<Key> poll() override { return keys_.poll(); }
   Key wait() override;
   void flush() override { keys_.flush(); }
+  void asking(Question q) override { keys_.asking(q); }
+  void answer_taken(Question q, std::string_view answer) override;
 
  private:
   Keyboard& keys_;

@@ -5,18 +5,18 @@
 #include <termios.h>
 #include <unistd.h>
 
-LinesFrontend::LinesFrontend(int input_fd, int output_fd)
+LinesFrontend::LinesFrontend(int input_fd, int output_fd, bool progress)
     : output_(output_fd),
       transcript_([this](std::string_view text) { output_.write(text); }, !terminal_echoes(input_fd)),
-      display_(transcript_),
+      display_(transcript_, progress),
       bell_(transcript_),
       lines_(std::make_unique<LinesKeyboard>(input_fd, transcript_)),
       keyboard_(*lines_, transcript_) {}
 
-LinesFrontend::LinesFrontend(Keyboard& keys, int output_fd)
+LinesFrontend::LinesFrontend(Keyboard& keys, int output_fd, bool progress)
     : output_(output_fd),
       transcript_([this](std::string_view text) { output_.write(text); }, true),
-      display_(transcript_),
+      display_(transcript_, progress),
       bell_(transcript_),
       keyboard_(keys, transcript_) {}
 

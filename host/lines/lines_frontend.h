@@ -13,10 +13,11 @@
 class LinesFrontend {
  public:
   // Lines read from input_fd; the answers are written after their questions
-  // unless input_fd is a terminal that echoes them itself.
-  LinesFrontend(int input_fd, int output_fd);
+  // unless input_fd is a terminal that echoes them itself. progress false
+  // (--no-progress): no line tells a copy's progress.
+  LinesFrontend(int input_fd, int output_fd, bool progress);
   // Keys from keys (a response file's), each answer written after its question.
-  LinesFrontend(Keyboard& keys, int output_fd);
+  LinesFrontend(Keyboard& keys, int output_fd, bool progress);
   LinesFrontend(const LinesFrontend&) = delete;
   LinesFrontend& operator=(const LinesFrontend&) = delete;
 

@@ -15,6 +15,7 @@ constexpr std::uint8_t kBackspace = 8;
 constexpr std::uint8_t kTab = 9;
 constexpr std::uint8_t kEsc = 27;
 constexpr std::uint8_t kCtrlU = 21;
+constexpr std::uint8_t kCtrlC = 3;
 // A copy this short tells nothing: it is over before the line is read.
 constexpr std::int64_t kLongCopyMs = 2000;
 constexpr int kPercentPerQuarter = 25;
@@ -90,7 +91,9 @@ void Transcript::print_question(const CellGrid& grid, const CursorView& cursor) 
   }
   print_changes(grid, question, cursor);
   std::string text;
-  if (question) text = run_words(grid, *question, question->row == cursor.row ? cursor.column - 1 : question->end);
+  if (question) {
+    text = run_words(grid, *question, question->row == cursor.row ? cursor.column - 1 : question->end);
+  }
   if (line_open_) out_ += '\n';
   out_ += text + " ";
   line_open_ = true;
@@ -119,7 +122,9 @@ void Transcript::print_changes(const CellGrid& grid, const std::optional<ScreenR
 void Transcript::print_run(const CellGrid& grid, const ScreenRun& run) {
   std::string words = run_words(grid, run, run.end);
   bool has_blocks = false;
-  for (int column = run.start; column <= run.end; ++column) has_blocks = has_blocks || is_block_glyph(grid.at(run.row, column).code);
+  for (int column = run.start; column <= run.end; ++column) {
+    has_blocks = has_blocks || is_block_glyph(grid.at(run.row, column).code);
+  }
   // A run with blocks is told by their colours; its numbers need none.
   const std::optional<std::uint8_t> colours = has_blocks ? std::nullopt : run_text_attribute(grid, run);
   if (colours) {
@@ -157,7 +162,10 @@ void Transcript::key_taken(Key key) {
   }
   // A line entry: its keys as the editor takes the common ones.
   switch (key.code) {
-    case kEnter: end_answer(); return;
+    case kEnter:
+    case kCtrlC:  // the break: what was typed stands, and the stop follows
+      end_answer();
+      return;
     case kBackspace:
       if (!answer_.empty()) answer_.pop_back();
       return;
@@ -186,6 +194,14 @@ void Transcript::end_answer() {
     at_line_start_ = true;
   }
   answer_.clear();
+  flush();
+}
+
+void Transcript::answer_taken(std::string_view answer) {
+  if (!line_open_) return;
+  out_ += utf8_of(answer) + "\n";
+  line_open_ = false;
+  at_line_start_ = true;
   flush();
 }
 

@@ -9,10 +9,10 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cctype>
 #include <csignal>
 #include <cstdlib>
 #include <filesystem>
-#include <regex>
 #include <string>
 #include <vector>
 
@@ -63,7 +63,13 @@ struct Pc {
 
 // What the terminal showed, as the program wrote it: the line discipline
 // made each line end CR LF (and so the echo of each answer).
-std::string as_written(const std::string& raw) { return std::regex_replace(raw, std::regex("\r\n"), "\n"); }
+std::string as_written(const std::string& raw) {
+  std::string out;
+  for (std::size_t i = 0; i < raw.size(); ++i) {
+    if (!(raw[i] == '\r' && i + 1 < raw.size() && raw[i + 1] == '\n')) out += raw[i];
+  }
+  return out;
+}
 
 // Until the program asks: its output ends with the blank after a question.
 bool wait_for_question(PtyTerminal& t, std::size_t after) {
@@ -139,6 +145,17 @@ TEST(LinesFrontend, TheSameAnswersFromAPipeGiveTheSameTranscriptAndFiles) {
   EXPECT_EQ(status, 0) << pc.out.get("err");
   EXPECT_TRUE(golden_lines::matches_golden_transcript(pc.out.get("transcript"), kGolden));
   EXPECT_EQ(pc.left(), screen_left);
+
+  // The keys the lines became, played back: the same run again.
+  Pc again;
+  again.out.put("played.keys", pc.out.get("keys"));
+  std::vector<std::string> arguments = again.arguments();
+  arguments.insert(arguments.end(), {"--frontend=lines", "--keys", again.out.str() + "/played.keys"});
+  EXPECT_EQ(shell("cd " + again.a.str() + " && " + command_line(arguments) + " </dev/null >" + again.out.str() +
+                  "/transcript"),
+            0);
+  EXPECT_TRUE(golden_lines::matches_golden_transcript(again.out.get("transcript"), kGolden));
+  EXPECT_EQ(again.left(), screen_left);
 }
 
 // With --keys the response file's run is told as lines, whatever TERM is.
@@ -244,10 +261,14 @@ TEST(LinesFrontend, ALongCopysProgressByQuarters) {
                            command_line(pc.arguments()).substr(std::string(VEZOVODA_BINARY).size()) + " >" + out);
   EXPECT_EQ(status, 0);
   const std::string transcript = pc.out.get("transcript");
-  const std::regex progress("A:vorla\\.exe ([0-9]+)%");
+  // Lines "A:vorla.exe N%", each in a later quarter than the one before.
   std::vector<int> quarters;
-  for (std::sregex_iterator it(transcript.begin(), transcript.end(), progress), end; it != end; ++it) {
-    const int percent = std::stoi((*it)[1]);
+  const std::string name = "\nA:vorla.exe ";
+  for (std::size_t at = transcript.find(name); at != std::string::npos; at = transcript.find(name, at + 1)) {
+    std::size_t end = at + name.size();
+    while (end < transcript.size() && std::isdigit(static_cast<unsigned char>(transcript[end])) != 0) ++end;
+    if (end == at + name.size() || transcript.substr(end, 2) != "%\n") continue;  // the report row
+    const int percent = std::stoi(transcript.substr(at + name.size(), end - at - name.size()));
     ASSERT_TRUE(quarters.empty() || percent / 25 > quarters.back()) << transcript;
     quarters.push_back(percent / 25);
   }

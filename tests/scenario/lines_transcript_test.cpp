@@ -64,7 +64,8 @@ TEST(LinesTranscripts, EveryPathOfTheDialogueAsLines) {
       {"improper_drive", [](Machine& m) { master_and(m, {'C'}); }, "y\nn\nx\n\nc\n", kExitKeysRanOut},
       {"not_found", [](Machine&) {}, "y\n\n", kExitNotInstalled},
       // Nothing on B: return tries again, Q quits.
-      {"open_error_retry_and_quit", [](Machine& m) { master_and(m, {'B'}); }, "y\ny\nb\n\ny\nb\nq\n", kExitNotInstalled},
+      {"open_error_retry_and_quit", [](Machine& m) { master_and(m, {'B'}); }, "y\ny\nb\n\ny\nb\nq\n",
+       kExitNotInstalled},
       {"upgrade", installed_copy, "y\ny\nc\napp\n2\n4\n3\n12\ny\n", kExitNormal},
       {"untrapped_error_stop",
        [](Machine& m) {
@@ -73,6 +74,8 @@ TEST(LinesTranscripts, EveryPathOfTheDialogueAsLines) {
        },
        "y\ny\nb\n\n", 62},
       {"end_of_input_at_a_key", [](Machine& m) { master_and(m, {}); }, "y\n", kExitKeysRanOut},
+      // From a pipe a Ctrl+C byte is the key, as in raw mode: the break stop.
+      {"break_in_a_line", [](Machine& m) { master_and(m, {'C'}); }, "y\nn\nc\nap\x03\n\n", kExitBreak},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.golden);

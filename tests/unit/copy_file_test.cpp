@@ -5,6 +5,7 @@
 #include <filesystem>
 
 #include "host/drives/host_disk.h"
+#include "platform/forwarding_disk.h"
 #include "support/faulty_disk.h"
 #include "support/scratch_folder.h"
 #include "support/test_runtime.h"
@@ -66,6 +67,34 @@ TEST_F(CopyFileTest, BlocksOf4096AndTheirReadCounts) {
     EXPECT_EQ(c.get("DST.BIN"), pattern(k.size)) << k.size;
     EXPECT_EQ(fs::last_write_time(c.path() / "DST.BIN"), fs::last_write_time(a.path() / "SRC.BIN"))
         << "the source's date and time, to the nanosecond";
+  }
+}
+
+// Counts how often the name rules ask for the current drive: once a name.
+struct DriveAsked final : ForwardingDisk {
+  using ForwardingDisk::ForwardingDisk;
+  char current_drive() const override {
+    ++asked;
+    return ForwardingDisk::current_drive();
+  }
+  mutable int asked = 0;
+};
+
+TEST_F(CopyFileTest, EachNameIsCompletedOnce) {
+  a.put("VORLA.EXE", "program");
+  struct Case {
+    const char* what;
+    std::string source;
+    std::int16_t result;
+  };
+  const Case cases[] = {{"copied", "A:vorla.exe", 0}, {"a missing source", "A:none.exe", 2}};
+  for (const Case& k : cases) {
+    DriveAsked counting(host);
+    TestRuntime r(&counting);
+    std::int16_t result = 77;
+    CopyFile(k.source, "C:vorla.exe", result, r.rt);
+    EXPECT_EQ(result, k.result) << k.what;
+    EXPECT_EQ(counting.asked, 2) << k.what << ": the source's name and the destination's, once each";
   }
 }
 

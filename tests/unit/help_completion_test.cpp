@@ -6,7 +6,6 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
-#include <regex>
 #include <set>
 #include <string>
 
@@ -14,10 +13,14 @@
 
 namespace {
 
-// Every "--name" in text that the pattern's context picks out.
-std::set<std::string> options_in(const std::string& text, const std::regex& pattern) {
+// Every "--name" in text that stands right after lead (lead ends in "--").
+std::set<std::string> options_in(const std::string& text, const std::string& lead) {
   std::set<std::string> found;
-  for (std::sregex_iterator it(text.begin(), text.end(), pattern), end; it != end; ++it) found.insert((*it)[1]);
+  for (std::size_t at = text.find(lead); at != std::string::npos; at = text.find(lead, at + 1)) {
+    std::size_t end = at + lead.size();
+    while (end < text.size() && ((text[end] >= 'a' && text[end] <= 'z') || text[end] == '-')) ++end;
+    if (end > at + lead.size()) found.insert("--" + text.substr(at + lead.size(), end - at - lead.size()));
+  }
   return found;
 }
 
@@ -31,9 +34,9 @@ TEST(HelpAndCompletion, OfferTheSameOptions) {
   ASSERT_NE(list, std::string::npos);
   const std::size_t start = list + std::string("compgen -W '").size();
   const std::string words = completion.substr(start, completion.find('\'', start) - start);
-  const std::set<std::string> completed = options_in(words, std::regex("(--[a-z][a-z-]*)"));
+  const std::set<std::string> completed = options_in(words, "--");
   // --help lists each option at the start of an indented line.
-  const std::set<std::string> helped = options_in(help_text(), std::regex("\n  (--[a-z][a-z-]*)"));
+  const std::set<std::string> helped = options_in(help_text(), "\n  --");
   EXPECT_EQ(completed, helped);
   EXPECT_TRUE(helped.count("--frontend")) << help_text();
   EXPECT_GE(helped.size(), 9u);
