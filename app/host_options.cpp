@@ -22,11 +22,12 @@ enum OptionId : int {
   kAnswers = 'a',
   kSaveAnswers = 'S',
   kNoProgress = 'P',
+  kDryRun = 'n',
   kHelp = 'h',
   kVersion = 'V',
 };
 
-constexpr std::array<option, 13> kLongOptions = {{
+constexpr std::array<option, 14> kLongOptions = {{
     {"drive", required_argument, nullptr, kDrive},
     {"current-drive", required_argument, nullptr, kCurrentDrive},
     {"keys", required_argument, nullptr, kKeys},
@@ -37,6 +38,7 @@ constexpr std::array<option, 13> kLongOptions = {{
     {"answers", required_argument, nullptr, kAnswers},
     {"save-answers", required_argument, nullptr, kSaveAnswers},
     {"no-progress", no_argument, nullptr, kNoProgress},
+    {"dry-run", no_argument, nullptr, kDryRun},
     {"help", no_argument, nullptr, kHelp},
     {"version", no_argument, nullptr, kVersion},
     {nullptr, 0, nullptr, 0},
@@ -210,6 +212,9 @@ ParsedOptions parse_host_options(int argc, char* argv[]) {
       case kNoProgress:
         o.progress = false;
         break;
+      case kDryRun:
+        o.dry_run = true;
+        break;
       case kHelp:
         o.help = true;
         break;
@@ -258,7 +263,7 @@ std::string help_text() {
   return R"(Usage: vezovoda [--drive X=DIR[:ro]]... [--current-drive X]
                 [--frontend screen|lines] [--keys FILE] [--answers FILE]
                 [--record FILE] [--save-answers FILE] [--screen-out FILE]
-                [--log FILE] [--no-progress] [--help] [--version]
+                [--log FILE] [--dry-run] [--no-progress] [--help] [--version]
 
 The VORLA installer on an 80x25 text screen. DOS drives are host folders:
 
@@ -288,6 +293,9 @@ The VORLA installer on an 80x25 text screen. DOS drives are host folders:
   --screen-out FILE   write the final screen to FILE when the program ends
   --log FILE          write an install log to FILE (created or emptied; - for
                       standard error): one line per event as it happens
+  --dry-run           the whole run with every write kept in memory: nothing
+                      on any drive changes; then the plan on standard output
+                      (each file and record it would write, and its status)
   --no-progress       show no progress over the screen while a file is
                       copied (a screen reader would read every update); in
                       line mode, no progress lines
@@ -334,8 +342,9 @@ the nine fields), error (number, message, where), end (status). Values
 with blanks or quotes are quoted. A log that cannot be opened is refused
 with status 2 before anything is read or written.
 
-Output files (--log, --record, --screen-out) may not lie inside a drive's
-folder: such an option is refused before anything is read or written.
+Output files (--log, --record, --screen-out, --save-answers) may not lie
+inside a drive's folder: such an option is refused before anything is read
+or written.
 
 Exit status:
 )" + exit_status_help() +

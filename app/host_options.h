@@ -26,6 +26,7 @@ struct HostOptions {
   std::string save_answers_file;   // --save-answers: the answers this run took; empty: none
   bool progress = true;            // false with --no-progress: no copy progress over the screen
   FrontendOption frontend = FrontendOption::chosen;  // --frontend
+  bool dry_run = false;            // --dry-run: every write kept in memory, then the plan
   bool help = false;               // --help
   bool version = false;            // --version
 };

@@ -12,6 +12,7 @@
 
 #include "app/disk_chain.h"
 #include "app/end_words.h"
+#include "app/dry_run_plan.h"
 #include "app/recording_keyboard.h"
 #include "app/screen_dump.h"
 #include "host/drives/host_disk.h"
@@ -21,6 +22,7 @@
 #include "host/answers/saved_answers.h"
 #include "host/files/inside_folder.h"
 #include "host/files/whole_file.h"
+#include "host/files/write_all.h"
 #include "host/keys/response_file.h"
 #include "host/log/install_log.h"
 #include "host/signals/ending_signals.h"
@@ -189,10 +191,70 @@ std::vector<std::string> write_outputs(const HostOptions& options, const Console
   return failures;
 }
 
+// The keyboards from the frontend's up: the answers by name (also for
+// --save-answers, which keeps what any keyboard answered), the caller's, the
+// --record recorder.
+struct Keyboards {
+  std::unique_ptr<AnswersKeyboard> answers;
+  std::unique_ptr<RecordingKeyboard> recorder;
+  Keyboard* top = nullptr;  // the one the dialogue reads
+};
+
+Keyboards make_keyboards(Run& run, Keyboard& frontend, EventLog& log) {
+  const RunParts& parts = run.parts;
+  Keyboards k;
+  k.top = &frontend;
+  if (!parts.options.answers_file.empty() || !parts.options.save_answers_file.empty()) {
+    k.answers = std::make_unique<AnswersKeyboard>(std::move(run.answers), k.top, log);
+    k.top = k.answers.get();
+  }
+  if (parts.keyboard_in_front) k.top = &parts.keyboard_in_front(*k.top);
+  if (!parts.options.record_file.empty()) {
+    k.recorder = std::make_unique<RecordingKeyboard>(*k.top);
+    k.top = k.recorder.get();
+  }
+  return k;
+}
+
+// A dry run's plan on standard output, once the terminal is the shell's again.
+void print_plan(Run& run, DryRunDisk& dry, const PlanLog& plan_log, int status) {
+  const std::string text = plan_text(dry.plan(), plan_log.records(), status);
+  if (run.parts.show_plan) {
+    if (!run.parts.show_plan(text)) run.outputs_failed = true;
+    return;
+  }
+  const WriteOutcome out = write_all(STDOUT_FILENO, text);
+  if (out.error == 0) return;
+  run.complain(std::string("--dry-run: cannot write the plan to standard output (") + std::strerror(out.error) +
+               ")");
+  run.outputs_failed = true;
+}
+
+// The dialogue itself; keys that ran out and a drive another installation
+// holds end it with their statuses, and what they said in closed and busy.
+int play_dialogue(Run& run, Runtime& rt, std::string& closed, std::string& busy) {
+  try {
+    run.dialogue = run_setup(rt);
+    return run.dialogue->status;
+  } catch (const KeyboardClosed& e) {
+    run.end.keys_ran_out = true;
+    closed = e.what();
+    return kExitKeysRanOut;
+  } catch (const DriveInUse& e) {
+    // Another installation writes a drive of this one: stopped before its
+    // first write, as a run refused at the start is.
+    busy = e.message();
+    return kExitBadOptions;
+  }
+}
+
 // The dialogue on the frontend; install_log is the --log file, or nullptr.
 int run_dialogue(Run& run, InstallLog* install_log) {
   const RunParts& parts = run.parts;
-  EventLog& log = install_log != nullptr ? static_cast<EventLog&>(*install_log) : no_event_log();
+  EventLog& run_log = install_log != nullptr ? static_cast<EventLog&>(*install_log) : no_event_log();
+  // A dry run's records are kept for its plan.
+  PlanLog plan_log(run_log);
+  EventLog& log = parts.options.dry_run ? static_cast<EventLog&>(plan_log) : run_log;
   // Before the frontend takes the terminal: from here on an ending signal
   // ends the run through its ordinary end.
   EndingSignalScope ending_signals;
@@ -207,49 +269,29 @@ int run_dialogue(Run& run, InstallLog* install_log) {
     run.complain(error);
     return kExitBadOptions;
   }
-  Keyboard* keyboard = &frontend->keyboard();
-  // The answers, or --save-answers of what the frontend's keyboard answered.
-  std::unique_ptr<AnswersKeyboard> answers;
-  if (!parts.options.answers_file.empty() || !parts.options.save_answers_file.empty()) {
-    answers = std::make_unique<AnswersKeyboard>(std::move(run.answers), keyboard, log);
-    keyboard = answers.get();
-  }
-  if (parts.keyboard_in_front) keyboard = &parts.keyboard_in_front(*keyboard);
-  std::unique_ptr<RecordingKeyboard> recorder;
-  if (!parts.options.record_file.empty()) {
-    recorder = std::make_unique<RecordingKeyboard>(*keyboard);
-    keyboard = recorder.get();
-  }
+  Keyboards keyboards = make_keyboards(run, frontend->keyboard(), log);
+  std::unique_ptr<AnswersKeyboard>& answers = keyboards.answers;
 
   HostDisk host_disk(parts.options.drives, parts.options.current_drive);
-  DosDisk& front = parts.disk_in_front ? parts.disk_in_front(host_disk) : host_disk;
+  // A dry run keeps every write in memory, right in front of the host.
+  std::optional<DryRunDisk> dry;
+  if (parts.options.dry_run) dry.emplace(host_disk);
+  DosDisk& below = dry ? static_cast<DosDisk&>(*dry) : host_disk;
+  DosDisk& front = parts.disk_in_front ? parts.disk_in_front(below) : below;
   DiskChain disks(front, install_log);
-  Runtime rt{Console{frontend->display(), *keyboard, frontend->bell(), {}, {}, {}}, ChannelTable{disks.disk()},
-             ErrorTrap{}, frontend->clock(), log};
+  Runtime rt{Console{frontend->display(), *keyboards.top, frontend->bell(), {}, {}, {}},
+             ChannelTable{disks.disk()}, ErrorTrap{}, frontend->clock(), log};
   disks.show_before_calls(rt.console);
   if (answers) answers->watch_screen(&rt.console.grid);
   run.end.dialogue_ran = true;
-  int status = 0;
   std::string closed;
   std::string busy;
-  try {
-    run.dialogue = run_setup(rt);
-    status = run.dialogue->status;
-  } catch (const KeyboardClosed& e) {
-    status = kExitKeysRanOut;
-    run.end.keys_ran_out = true;
-    closed = e.what();
-  } catch (const DriveInUse& e) {
-    // Another installation writes a drive of this one: stopped before its
-    // first write, as a run refused at the start is.
-    status = kExitBadOptions;
-    busy = e.message();
-  }
+  const int status = play_dialogue(run, rt, closed, busy);
   run.end.screen = rt.console.grid;
   run.end.console = rt.console.state;
   // Written while the terminal is still the program's, so that whether
   // anything more will be said there is known before it is given back.
-  const std::vector<std::string> output_failures = write_outputs(parts.options, rt.console, recorder.get());
+  const std::vector<std::string> output_failures = write_outputs(parts.options, rt.console, keyboards.recorder.get());
   run.outputs_failed = !output_failures.empty();
   const bool held_log = install_log != nullptr && install_log->holding();
   const bool last_words = status != kExitNormal || run.outputs_failed;
@@ -263,6 +305,7 @@ int run_dialogue(Run& run, InstallLog* install_log) {
   if (!busy.empty()) run.complain(busy);
   for (const std::string& failure : output_failures) run.complain(failure);
   if (answers != nullptr && !finish_answers(run, *answers, log)) run.outputs_failed = true;
+  if (dry) print_plan(run, *dry, plan_log, status);
   return status;
 }
 
@@ -300,6 +343,7 @@ void log_start(EventLog& log, const HostOptions& options, const FrontendChoice& 
   for (const auto& [key, value] : files) {
     if (!value->empty()) fields.push_back(LogField{key, *value, LogText::host});
   }
+  if (options.dry_run) fields.push_back(LogField{"dry_run", "true", LogText::host});
   fields.push_back(LogField{"current_drive", std::string(1, options.current_drive), LogText::host});
   // Each drive as --drive gives it: DIR, DIR:ro, or nothing for no diskette.
   for (const DriveMount& d : options.drives) {

@@ -22,6 +22,7 @@
 #include "platform/clock.h"
 #include "platform/display.h"
 #include "platform/keyboard.h"
+#include "host/answers/answers_file.h"
 #include "host/keys/response_file.h"
 #include "host/keys/response_parser.h"
 #include "host/keys/response_steps.h"
@@ -259,6 +260,39 @@ inline void response_file_one_input(const std::uint8_t* data, std::size_t size) 
   }
   if (keyboard.poll() || keyboard.keys_left() != 0) __builtin_trap();
 }
+
+// An answers file: refused with a line inside the text and no answers, or
+// taken with every question once, keys a user can type (a line question's
+// ending in its one Enter), and each value written back quoted giving the
+// same keys again.
+inline void answers_file_one_input(const std::uint8_t* data, std::size_t size) {
+  const std::string_view text = as_text(data, size);
+  const AnswersFile parsed = parse_answers_file(text);
+  const auto lines = static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n')) + 1;
+  if (parsed.error) {
+    if (parsed.error->line < 1 || parsed.error->line > lines || parsed.error->message.empty() ||
+        !parsed.answers.empty()) {
+      __builtin_trap();
+    }
+    return;
+  }
+  std::string again;
+  for (std::size_t i = 0; i < parsed.answers.size(); ++i) {
+    const FileAnswer& a = parsed.answers[i];
+    if (a.keys.empty() || a.keys.size() > 257 || a.line < 1 || a.line > lines) __builtin_trap();
+    if (a.keys.find('\r') != std::string::npos && a.keys.find('\r') != a.keys.size() - 1) __builtin_trap();
+    for (std::size_t j = 0; j < i; ++j) {
+      if (parsed.answers[j].question == a.question) __builtin_trap();
+    }
+    again += std::string(question_name(a.question)) + " = \"" + a.value + "\"\n";
+  }
+  const AnswersFile back = parse_answers_file(again);
+  if (back.error || back.answers.size() != parsed.answers.size()) __builtin_trap();
+  for (std::size_t i = 0; i < back.answers.size(); ++i) {
+    if (back.answers[i].keys != parsed.answers[i].keys) __builtin_trap();
+  }
+}
+
 
 // Typed input cut into lines in chunks of any size, each line made into
 // codes: never more than a line entry holds, never a NUL, a line end or an

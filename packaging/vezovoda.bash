@@ -44,6 +44,7 @@ _vezovoda()
     $split && return
 
     COMPREPLY=($(compgen -W '--drive --current-drive --frontend --keys --answers
-        --record --save-answers --screen-out --log --no-progress --help --version' -- "$cur"))
+        --record --save-answers --screen-out --log --dry-run --no-progress --help
+        --version' -- "$cur"))
 }
 complete -F _vezovoda vezovoda

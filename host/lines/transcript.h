@@ -49,6 +49,10 @@ class Transcript {
 
   // A key that answers the wait: one key ends a one-key answer, Enter a line.
   void key_taken(Key key);
+  // The dialogue took this answer (in its own terms); if no key told it (a
+  // keyboard in front answered, an answers file), it is written after its
+  // question, which nobody echoed.
+  void answer_taken(std::string_view answer);
   // The bell: one BEL character.
   void bell();
   // A copy's progress overlay: a line at most once per quarter of a copy

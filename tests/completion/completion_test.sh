@@ -80,6 +80,7 @@ $d/run.keys"
 check "vezovoda --" "--answers
 --current-drive
 --drive
+--dry-run
 --frontend
 --help
 --keys
@@ -89,6 +90,8 @@ check "vezovoda --" "--answers
 --save-answers
 --screen-out
 --version"
+check "vezovoda --dr" "--drive
+--dry-run"
 check "vezovoda --sa" "--save-answers"
 check "vezovoda --sc" "--screen-out"
 check "vezovoda --no" "--no-progress"

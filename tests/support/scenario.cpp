@@ -144,6 +144,7 @@ Outcome Machine::run_with(Frontend& frontend, const DiskInFront& in_front) {
   parts.options.screen_out_file = screen_out_file_.string();
   parts.options.answers_file = answers_file_.string();
   parts.options.save_answers_file = save_answers_file_.string();
+  parts.options.dry_run = dry_run_;
   // The caller's frontend, lent to the run: released by the run, owned by the caller.
   struct Lent final : Frontend {
     explicit Lent(Frontend& f) : of(f) {}
@@ -160,6 +161,10 @@ Outcome Machine::run_with(Frontend& frontend, const DiskInFront& in_front) {
   parts.disk_in_front = in_front;
   Outcome outcome;
   parts.say = [&outcome](const std::string& line) { outcome.complaints.push_back(line); };
+  parts.show_plan = [&outcome](const std::string& plan) {
+    outcome.plan = plan;
+    return true;
+  };
   const RunEnd end = run_assembled(parts);
 
   outcome.exit_status = end.status;

@@ -44,6 +44,7 @@ TEST(FuzzRegressions, EveryKeptInputRunsCleanly) {
       {"transcript", fuzz_support::transcript_one_input},
       {"host_options", fuzz_support::host_options_one_input},
       {"logfmt", fuzz_support::logfmt_one_input},
+      {"answers_file", fuzz_support::answers_file_one_input},
   };
   for (const Case& c : cases) {
     const std::vector<std::string> inputs = kept_inputs(c.target);
