@@ -17,6 +17,11 @@ void LinesDisplay::waiting(WaitKind kind) { transcript_.waiting(kind); }
 
 void LinesBell::ring() { transcript_.bell(); }
 
+void TranscribedKeyboard::answer_taken(Question q, std::string_view answer) {
+  keys_.answer_taken(q, answer);
+  transcript_.answer_taken(answer);
+}
+
 Key TranscribedKeyboard::wait() {
   // The question stands before the answer, whoever gives it.
   transcript_.settle_wait();

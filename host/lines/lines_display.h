@@ -43,7 +43,7 @@ class TranscribedKeyboard final : public Keyboard {
   Key wait() override;
   void flush() override { keys_.flush(); }
   void asking(Question q) override { keys_.asking(q); }
-  void answer_taken(Question q, std::string_view answer) override { keys_.answer_taken(q, answer); }
+  void answer_taken(Question q, std::string_view answer) override;
 
  private:
   Keyboard& keys_;

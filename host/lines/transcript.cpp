@@ -197,6 +197,14 @@ void Transcript::end_answer() {
   flush();
 }
 
+void Transcript::answer_taken(std::string_view answer) {
+  if (!line_open_) return;
+  out_ += utf8_of(answer) + "\n";
+  line_open_ = false;
+  at_line_start_ = true;
+  flush();
+}
+
 void Transcript::bell() {
   out_ += '\a';
   flush();

@@ -260,6 +260,21 @@ TEST(LinesTranscript, WithoutProgressNoCopyIsTold) {
   EXPECT_EQ(out, "A:vorla.exe 60%\n");
 }
 
+// A keyboard in front (an answers file's) answers without a key reaching the
+// transcript: the answer the dialogue took stands after its question.
+TEST(LinesTranscript, AnAnswerGivenInFrontIsWrittenAfterItsQuestion) {
+  LinesConsole t("c\n");
+  set_cursor(t.console, 3, 1);
+  print_text(t.console, "Existing (Y/N)?", LineEnd::yes);
+  t.display.waiting(WaitKind::key);
+  present(t.console);
+  t.keyboard.answer_taken(Question::existing_copy, "Y");
+  EXPECT_EQ(t.ask_key(5, 1, "Drive?"), character_key('c'));
+  t.keyboard.answer_taken(Question::new_drive, "C");  // told by its key already
+  t.transcript.finish();
+  EXPECT_EQ(t.out, "Existing (Y/N)? Y\nDrive? c\n");
+}
+
 TEST(LinesKeyboard, AnAnswerGivenAheadSurvivesTheDialoguesFlushes) {
   LinesConsole t("n\nc\n");
   set_cursor(t.console, 12, 11);
