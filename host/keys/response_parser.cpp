@@ -24,6 +24,9 @@ constexpr std::array<bool, 256> kPlain = [] {
   return plain;
 }();
 
+// The token functions below are inlined into the parse loop (gnu::always_inline):
+// a file of short tokens otherwise spends much of its check in calls.
+
 constexpr std::string_view kUnclosed = "unclosed brace: a { needs its } on the same line (a literal { is {{)";
 
 std::uint8_t byte_at(std::string_view text, std::size_t at) { return static_cast<std::uint8_t>(text[at]); }
@@ -92,7 +95,7 @@ void ResponseParser::fail(std::int64_t line, std::int64_t column, std::string me
   finished_ = true;
 }
 
-void ResponseParser::key(Key key) {
+[[gnu::always_inline]] inline void ResponseParser::key(Key key) {
   ++keys_;
   if (in_group_) ++group_keys_;
   if (steps_ != nullptr) emit(key);
@@ -110,7 +113,7 @@ void ResponseParser::emit(Key key) {
   }
 }
 
-void ResponseParser::group(bool open, std::int64_t at_column) {
+[[gnu::always_inline]] inline void ResponseParser::group(bool open, std::int64_t at_column) {
   if (open) {
     if (in_group_) return fail(line_, at_column, "a group {(} opened inside a group");
     in_group_ = true;
@@ -129,7 +132,7 @@ void ResponseParser::group(bool open, std::int64_t at_column) {
 // refused: the bulk of most files, taken here without a return to the
 // token loop, and printable ones counted without a look at each key when
 // only checking.
-std::size_t ResponseParser::text_run(std::string_view text, std::size_t at, bool last) {
+[[gnu::always_inline]] inline std::size_t ResponseParser::text_run(std::string_view text, std::size_t at, bool last) {
   const std::span<const std::uint8_t> by_code_point = cp437_codes_by_code_point();
   const std::size_t size = text.size();
   for (;;) {
@@ -155,7 +158,7 @@ std::size_t ResponseParser::text_run(std::string_view text, std::size_t at, bool
 }
 
 // "{(", "{)", "{Name}" or "{Scan N}"; text[at] is the "{".
-std::size_t ResponseParser::named(std::string_view text, std::size_t at, bool last) {
+[[gnu::always_inline]] inline std::size_t ResponseParser::named(std::string_view text, std::size_t at, bool last) {
   const std::size_t from = at + 1;
   const std::size_t window = std::min(text.size() - from, kLongestName + 1);
   std::size_t close = from;
@@ -180,7 +183,7 @@ std::size_t ResponseParser::named(std::string_view text, std::size_t at, bool la
 }
 
 // The name between text[at] ("{") and text[close] ("}").
-std::size_t ResponseParser::name_token(std::string_view text, std::size_t at, std::size_t close, bool ascii) {
+[[gnu::always_inline]] inline std::size_t ResponseParser::name_token(std::string_view text, std::size_t at, std::size_t close, bool ascii) {
   const std::string_view name = text.substr(at + 1, close - at - 1);
   const std::int64_t start = column_;
   // Columns count characters, not bytes.
@@ -237,7 +240,7 @@ std::size_t ResponseParser::character(std::string_view text, std::size_t at, boo
   return at + c->length;
 }
 
-std::size_t ResponseParser::token(std::string_view text, std::size_t at, bool last) {
+[[gnu::always_inline]] inline std::size_t ResponseParser::token(std::string_view text, std::size_t at, bool last) {
   const char c = text[at];
   if ((kPlain[byte_at(text, at)] && !(c == '#' && column_ == 1)) || byte_at(text, at) >= 0x80) {
     const std::size_t next = text_run(text, at, last);
