@@ -61,6 +61,27 @@ std::int64_t characters_in(std::string_view text, std::size_t from, std::size_t 
   return count;
 }
 
+// Where the bytes from text[at] that are their own key end: eight at a time
+// while all eight are plain (none below 0x20, none from 0x80, no brace).
+std::size_t plain_end(std::string_view text, std::size_t at) {
+  constexpr std::uint64_t kOnes = 0x0101010101010101u;
+  constexpr std::uint64_t kHigh = 0x8080808080808080u;
+  // High bit of each byte that is zero.
+  auto zero_bytes = [](std::uint64_t w) { return (w - kOnes) & ~w & kHigh; };
+  // Between two glyphs there is often nothing plain at all.
+  if (at == text.size() || !kPlain[byte_at(text, at)]) return at;
+  while (text.size() - at >= 8) {
+    std::uint64_t word;
+    std::memcpy(&word, text.data() + at, 8);
+    const std::uint64_t odd = (word & kHigh) | ((word - 0x20 * kOnes) & ~word & kHigh) |
+                              zero_bytes(word ^ ('{' * kOnes)) | zero_bytes(word ^ ('}' * kOnes));
+    if (odd != 0) break;
+    at += 8;
+  }
+  while (at < text.size() && kPlain[byte_at(text, at)]) ++at;
+  return at;
+}
+
 // The well-formed character of two or three bytes at text[at], where every
 // code page 437 glyph lies, decoded in place; nothing for any other bytes
 // (decode_utf8 then takes them, at its own pace). text[at] is not ASCII.
@@ -135,26 +156,34 @@ void ResponseParser::emit(Key key) {
 [[gnu::always_inline]] inline std::size_t ResponseParser::text_run(std::string_view text, std::size_t at, bool last) {
   const std::span<const std::uint8_t> by_code_point = cp437_codes_by_code_point();
   const std::size_t size = text.size();
+  // Counted here and added once at the end: no store to the parser per key.
+  std::uint64_t counted = 0;
   for (;;) {
-    std::size_t end = at;
-    while (end < size && kPlain[byte_at(text, end)]) ++end;
-    column_ += static_cast<std::int64_t>(end - at);
+    const std::size_t end = plain_end(text, at);
     if (steps_ == nullptr) {
-      keys_ += end - at;
-      if (in_group_) group_keys_ += end - at;
+      counted += end - at;
     } else {
       for (std::size_t i = at; i < end; ++i) key(character_key(byte_at(text, i)));
+      column_ += static_cast<std::int64_t>(end - at);
     }
     at = end;
     // A character of up to four bytes may be cut by the end of the piece.
-    if (at == size || byte_at(text, at) < 0x80 || (size - at < 4 && !last)) return at;
+    if (at == size || byte_at(text, at) < 0x80 || (size - at < 4 && !last)) break;
     const std::optional<Utf8Char> c = two_or_three_bytes(text, at);
     const std::uint8_t code = c && c->code_point < by_code_point.size() ? by_code_point[c->code_point] : 0;
-    if (code == 0) return at;  // character() takes it, or says why not
-    key(character_key(code));
-    ++column_;
+    if (code == 0) break;  // character() takes it, or says why not
+    if (steps_ == nullptr) {
+      ++counted;
+    } else {
+      key(character_key(code));
+      ++column_;
+    }
     at += c->length;
   }
+  column_ += static_cast<std::int64_t>(counted);
+  keys_ += counted;
+  if (in_group_) group_keys_ += counted;
+  return at;
 }
 
 // "{(", "{)", "{Name}" or "{Scan N}"; text[at] is the "{".
