@@ -85,6 +85,29 @@ TEST(ResponseParser, APieceThatIsNotTheLastLeavesAtMostOneTokenUntaken) {
   }
 }
 
+// Plain bytes are taken eight at a time where eight follow: every byte value
+// inside such a run gives what it gives alone, where they are taken one by one.
+TEST(ResponseParser, EveryByteInALongRunIsTakenAsItIsAlone) {
+  for (int value = 0; value < 256; ++value) {
+    const std::string byte(1, static_cast<char>(value));
+    const Parsed alone = whole("x" + byte + "y");
+    for (std::size_t before : {1, 5, 8, 12}) {
+      const Parsed in_run = whole(std::string(before, 'x') + byte + std::string(12, 'y'));
+      EXPECT_EQ(in_run.error.has_value(), alone.error.has_value()) << value << " after " << before;
+      if (alone.error && in_run.error) {
+        EXPECT_EQ(in_run.error->message, alone.error->message) << value;
+        EXPECT_EQ(in_run.error->column, alone.error->column + static_cast<std::int64_t>(before) - 1) << value;
+        continue;
+      }
+      ASSERT_GE(in_run.steps.size(), before + 12) << value;
+      EXPECT_EQ(std::vector<ScriptStep>(in_run.steps.begin() + static_cast<std::ptrdiff_t>(before - 1),
+                                        in_run.steps.end() - 11),
+                alone.steps)
+          << value << " after " << before;
+    }
+  }
+}
+
 TEST(ResponseParser, GroupsBecomeBurstsOfTwoOrMoreKeys) {
   struct Case {
     std::string_view text;
