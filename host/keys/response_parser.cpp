@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <charconv>
 #include <cstring>
 #include <span>
@@ -80,6 +81,15 @@ std::size_t plain_end(std::string_view text, std::size_t at) {
   }
   while (at < text.size() && kPlain[byte_at(text, at)]) ++at;
   return at;
+}
+
+// The high bit of each byte of word that ends a name: a "}", a line end, or
+// a byte that is not ASCII. The lowest is exact (higher ones may be false).
+std::uint64_t name_stops(std::uint64_t word) {
+  constexpr std::uint64_t kOnes = 0x0101010101010101u;
+  constexpr std::uint64_t kHigh = 0x8080808080808080u;
+  auto zero_bytes = [](std::uint64_t w) { return (w - kOnes) & ~w & kHigh; };
+  return (word & kHigh) | zero_bytes(word ^ ('}' * kOnes)) | zero_bytes(word ^ ('\n' * kOnes));
 }
 
 // The well-formed character of two or three bytes at text[at], where every
@@ -189,6 +199,19 @@ void ResponseParser::emit(Key key) {
 // "{(", "{)", "{Name}" or "{Scan N}"; text[at] is the "{".
 [[gnu::always_inline]] inline std::size_t ResponseParser::named(std::string_view text, std::size_t at, bool last) {
   const std::size_t from = at + 1;
+  if (text.size() - from >= 16) {
+    // A short name found with two words: its end is the first "}", line end
+    // or byte that is not ASCII in them; anything else goes the long way.
+    std::uint64_t words[2];
+    std::memcpy(words, text.data() + from, sizeof words);
+    for (std::size_t i = 0; i < 2; ++i) {
+      if (const std::uint64_t stops = name_stops(words[i])) {
+        const std::size_t close = from + 8 * i + static_cast<std::size_t>(std::countr_zero(stops)) / 8;
+        if (text[close] == '}') return name_token(text, at, close, true);
+        break;
+      }
+    }
+  }
   const std::size_t window = std::min(text.size() - from, kLongestName + 1);
   std::size_t close = from;
   std::uint8_t high = 0;  // the bits of every byte: 0x80 set when one is not ASCII
@@ -219,10 +242,11 @@ void ResponseParser::emit(Key key) {
   column_ += ascii ? static_cast<std::int64_t>(close - at + 1) : characters_in(text, at, close);
   if (name == "(" || name == ")") {
     group(name == "(", start);
-  } else if (std::optional<Key> scanned = scan_key(name)) {
-    key(*scanned);
-  } else if (const NamedKey* row = find_key_by_name(name)) {
+  } else if (const NamedKey* row = text.size() - (at + 1) >= 16 ? find_key_by_name_within(name.data(), name.size())
+                                                                : find_key_by_name(name)) {
     key(row->key);
+  } else if (std::optional<Key> scanned = scan_key(name)) {  // no named key begins "Scan "
+    key(*scanned);
   } else {
     fail(line_, start, "unknown key name {" + std::string(name) + "}");
   }

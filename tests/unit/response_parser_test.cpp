@@ -154,8 +154,16 @@ TEST(ResponseParser, ALongNameIsUnknownOrUnclosedAtItsBrace) {
   }
 }
 
+std::string lowered(std::string_view name) {
+  std::string out(name);
+  for (char& c : out) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return out;
+}
+
 TEST(KeyNameIndex, EveryNameIsFoundInAnyCaseAndNothingElse) {
   for (const NamedKey& row : named_keys()) {
+    EXPECT_GT(row.name.size(), 0u);
+    EXPECT_NE(lowered(row.name).rfind("scan ", 0), 0u) << row.name << ": {Scan N} is looked for after the names";
     std::string upper(row.name);
     std::string lower(row.name);
     for (char& c : upper) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
@@ -164,6 +172,10 @@ TEST(KeyNameIndex, EveryNameIsFoundInAnyCaseAndNothingElse) {
       EXPECT_EQ(find_key_by_name(name), find_named_key(name)) << name;
       ASSERT_NE(find_key_by_name(name), nullptr) << name;
       EXPECT_EQ(find_key_by_name(name)->key, find_named_key(row.name)->key) << name;
+      // Read as two words with other text after it, the name is the same name.
+      const std::string in_text = name + "}{Enter}ZZZZZZZZZZZZZZZZ";
+      EXPECT_EQ(find_key_by_name_within(in_text.data(), name.size()), find_named_key(name)) << name;
+      EXPECT_EQ(find_key_by_name_within(in_text.data(), name.size() + 1), nullptr) << name << "}";
     }
   }
   const std::string_view unknown[] = {"", "F13", "F", "Ctrl+", "Enter ", " Enter", "Entr", "Enterx",
@@ -172,6 +184,9 @@ TEST(KeyNameIndex, EveryNameIsFoundInAnyCaseAndNothingElse) {
   for (std::string_view name : unknown) {
     EXPECT_EQ(find_key_by_name(name), nullptr) << testing::PrintToString(std::string(name));
     EXPECT_EQ(find_named_key(name), nullptr) << testing::PrintToString(std::string(name));
+    const std::string in_text = std::string(name) + "}Enter}F1}ZZZZZZZZZZZZZZZZ";
+    EXPECT_EQ(find_key_by_name_within(in_text.data(), name.size()), nullptr)
+        << testing::PrintToString(std::string(name));
   }
 }
 
