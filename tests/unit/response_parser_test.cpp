@@ -10,6 +10,7 @@
 
 #include "host/keys/key_name_index.h"
 #include "host/keys/response_steps.h"
+#include "host/text/cp437.h"
 
 namespace {
 
@@ -104,6 +105,35 @@ TEST(ResponseParser, EveryByteInALongRunIsTakenAsItIsAlone) {
                                         in_run.steps.end() - 11),
                 alone.steps)
           << value << " after " << before;
+    }
+  }
+}
+
+// Characters of two and three bytes are decoded in place inside a run: each
+// gives the key, or the refusal, that the one UTF-8 decoder gives it.
+TEST(ResponseParser, EveryTwoAndThreeByteFormGivesWhatTheDecoderGives) {
+  const std::uint8_t tails[] = {0x00, 0x41, 0x7F, 0x80, 0x8F, 0x90, 0x9F, 0xA0, 0xBF, 0xC0, 0xFF};
+  for (int lead = 0x80; lead < 0x100; ++lead) {
+    for (std::uint8_t tail1 : tails) {
+      for (std::uint8_t tail2 : tails) {
+        const std::string bytes{static_cast<char>(lead), static_cast<char>(tail1), static_cast<char>(tail2)};
+        const std::string text = "ab" + bytes + "cdefghijklmnop";
+        const Parsed got = whole(text);
+        const std::optional<Utf8Char> c = decode_utf8(std::string_view(text).substr(2));
+        const std::optional<std::uint8_t> code = c ? unicode_to_cp437(c->code_point) : std::nullopt;
+        const std::string shown_bytes = testing::PrintToString(bytes);
+        if (!c || !code || *code == 0) {
+          ASSERT_TRUE(got.error) << shown_bytes;
+          EXPECT_EQ(got.error->column, 3) << shown_bytes;
+          EXPECT_NE(got.error->message.find(c ? "has no code page 437 key" : "not UTF-8"), std::string::npos)
+              << shown_bytes << ": " << got.error->message;
+          continue;
+        }
+        // A byte after a two-byte character may be refused in turn, later on.
+        EXPECT_TRUE(!got.error || got.error->column > 3) << shown_bytes << ": " << describe(*got.error);
+        ASSERT_GE(got.steps.size(), 3u) << shown_bytes;
+        EXPECT_EQ(got.steps[2].key, character_key(*code)) << shown_bytes;
+      }
     }
   }
 }
