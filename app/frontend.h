@@ -24,6 +24,10 @@ class Frontend {
   // back before the run says anything more. Called once, before the end's
   // files are written; nothing by default.
   virtual void release() {}
+  // Told before release when the run will say more on the terminal the
+  // frontend draws on (its last words, a log held back): the frontend then
+  // leaves room for them. Nothing by default.
+  virtual void lines_follow() {}
 };
 
 // A frontend of four pieces that someone else owns (a test's memory
@@ -56,4 +60,5 @@ struct FrontendChoice {
   std::string input;         // the log's start line names it: "terminal", "keys"
   bool on_terminal = false;  // it draws on the terminal standard output is on
   FrontendMaker make;
+  std::string frontend = {};  // the log's start line names it when not the screen's: "lines"
 };

@@ -18,23 +18,27 @@ enum OptionId : int {
   kRecord = 'r',
   kScreenOut = 's',
   kLog = 'l',
+  kFrontend = 'f',
   kAnswers = 'a',
   kSaveAnswers = 'S',
   kNoProgress = 'P',
+  kDryRun = 'n',
   kHelp = 'h',
   kVersion = 'V',
 };
 
-constexpr std::array<option, 12> kLongOptions = {{
+constexpr std::array<option, 14> kLongOptions = {{
     {"drive", required_argument, nullptr, kDrive},
     {"current-drive", required_argument, nullptr, kCurrentDrive},
     {"keys", required_argument, nullptr, kKeys},
     {"record", required_argument, nullptr, kRecord},
     {"screen-out", required_argument, nullptr, kScreenOut},
     {"log", required_argument, nullptr, kLog},
+    {"frontend", required_argument, nullptr, kFrontend},
     {"answers", required_argument, nullptr, kAnswers},
     {"save-answers", required_argument, nullptr, kSaveAnswers},
     {"no-progress", no_argument, nullptr, kNoProgress},
+    {"dry-run", no_argument, nullptr, kDryRun},
     {"help", no_argument, nullptr, kHelp},
     {"version", no_argument, nullptr, kVersion},
     {nullptr, 0, nullptr, 0},
@@ -142,6 +146,7 @@ ParsedOptions parse_host_options(int argc, char* argv[]) {
   ParsedOptions result;
   HostOptions& o = result.options;
   bool current_drive_given = false;
+  bool frontend_given = false;
   opterr = 0;  // the messages are ours, one line each
   optind = 0;  // a fresh scan, also when called again (tests)
   for (;;) {
@@ -184,6 +189,20 @@ ParsedOptions parse_host_options(int argc, char* argv[]) {
       case kLog:
         if (!set_file_once(o.log_file, id, optarg, error)) return result;
         break;
+      case kFrontend: {
+        const std::string_view value(optarg);
+        if (frontend_given) {
+          error = "--frontend is given twice";
+          return result;
+        }
+        if (value != "screen" && value != "lines") {
+          error = "--frontend '" + std::string(value) + "': expected screen or lines";
+          return result;
+        }
+        o.frontend = value == "screen" ? FrontendOption::screen : FrontendOption::lines;
+        frontend_given = true;
+        break;
+      }
       case kAnswers:
         if (!set_file_once(o.answers_file, id, optarg, error)) return result;
         break;
@@ -192,6 +211,9 @@ ParsedOptions parse_host_options(int argc, char* argv[]) {
         break;
       case kNoProgress:
         o.progress = false;
+        break;
+      case kDryRun:
+        o.dry_run = true;
         break;
       case kHelp:
         o.help = true;
@@ -239,9 +261,9 @@ std::string missing_folder_error(const DriveMount& mount) {
 
 std::string help_text() {
   return R"(Usage: vezovoda [--drive X=DIR[:ro]]... [--current-drive X]
-                [--keys FILE] [--answers FILE] [--record FILE]
-                [--save-answers FILE] [--screen-out FILE] [--log FILE]
-                [--no-progress] [--help] [--version]
+                [--frontend screen|lines] [--keys FILE] [--answers FILE]
+                [--record FILE] [--save-answers FILE] [--screen-out FILE]
+                [--log FILE] [--dry-run] [--no-progress] [--help] [--version]
 
 The VORLA installer on an 80x25 text screen. DOS drives are host folders:
 
@@ -252,6 +274,15 @@ The VORLA installer on an 80x25 text screen. DOS drives are host folders:
   --drive X=          drive X exists but holds no diskette ("Disk not ready")
   --current-drive X   the current drive (default A); every drive starts in
                       its root
+  --frontend screen   the full 80x25 screen (refused where the terminal cannot
+                      show it)
+  --frontend lines    the dialogue as plain lines, for screen readers, braille
+                      displays, serial consoles and pipes: what changes on the
+                      screen, the question at each wait, one typed line per
+                      answer; with --keys, the response file's run. Chosen by
+                      itself where the screen cannot be: TERM unset or dumb, a
+                      terminal that cannot place the cursor, standard input or
+                      output no terminal (and no --keys)
   --keys FILE         take the keys from a response file instead of the
                       keyboard (no terminal needed)
   --answers FILE      answer the questions by name from FILE (below); a
@@ -262,8 +293,12 @@ The VORLA installer on an 80x25 text screen. DOS drives are host folders:
   --screen-out FILE   write the final screen to FILE when the program ends
   --log FILE          write an install log to FILE (created or emptied; - for
                       standard error): one line per event as it happens
+  --dry-run           the whole run with every write kept in memory: nothing
+                      on any drive changes; then the plan on standard output
+                      (each file and record it would write, and its status)
   --no-progress       show no progress over the screen while a file is
-                      copied (a screen reader would read every update)
+                      copied (a screen reader would read every update); in
+                      line mode, no progress lines
   --help              show this text
   --version           show the version
 
@@ -307,8 +342,9 @@ the nine fields), error (number, message, where), end (status). Values
 with blanks or quotes are quoted. A log that cannot be opened is refused
 with status 2 before anything is read or written.
 
-Output files (--log, --record, --screen-out) may not lie inside a drive's
-folder: such an option is refused before anything is read or written.
+Output files (--log, --record, --screen-out, --save-answers) may not lie
+inside a drive's folder: such an option is refused before anything is read
+or written.
 
 Exit status:
 )" + exit_status_help() +

@@ -2,10 +2,18 @@
 // The host options: which folders are the drives, where the keys come from,
 // and what is written at the end. The installer itself takes no arguments.
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
 #include "host/drives/host_names.h"
+
+// --frontend: how the dialogue meets the user.
+enum class FrontendOption : std::uint8_t {
+  chosen,  // not given: the screen where a terminal can show it, else lines
+  screen,  // the full screen (refused where no terminal can show it)
+  lines,   // plain lines read in cooked mode
+};
 
 struct HostOptions {
   std::vector<DriveMount> drives;  // --drive, in the order given; none: drive A is the working folder
@@ -17,6 +25,8 @@ struct HostOptions {
   std::string answers_file;        // --answers: answers by question name; empty: none
   std::string save_answers_file;   // --save-answers: the answers this run took; empty: none
   bool progress = true;            // false with --no-progress: no copy progress over the screen
+  FrontendOption frontend = FrontendOption::chosen;  // --frontend
+  bool dry_run = false;            // --dry-run: every write kept in memory, then the plan
   bool help = false;               // --help
   bool version = false;            // --version
 };

@@ -2,12 +2,17 @@
 
 #include "app/run_assembly.h"
 
+#include <unistd.h>
+
 #include <cstdio>
 #include <cstring>
 #include <memory>
+#include <optional>
 #include <utility>
 
 #include "app/disk_chain.h"
+#include "app/end_words.h"
+#include "app/dry_run_plan.h"
 #include "app/recording_keyboard.h"
 #include "app/screen_dump.h"
 #include "host/drives/host_disk.h"
@@ -17,9 +22,11 @@
 #include "host/answers/saved_answers.h"
 #include "host/files/inside_folder.h"
 #include "host/files/whole_file.h"
+#include "host/files/write_all.h"
 #include "host/keys/response_file.h"
 #include "host/log/install_log.h"
 #include "host/signals/ending_signals.h"
+#include "host/terminal/terminal_session.h"
 #include "host/text/shown_text.h"
 #include "runtime/exit_status.h"
 #include "setup/run_setup.h"
@@ -55,8 +62,9 @@ struct Run {
   const RunParts& parts;
   Complaints complain;
   RunEnd end;
-  bool outputs_failed = false;  // an end's file (--record, --screen-out) was not written
-  std::vector<FileAnswer> answers;  // --answers, checked before the run
+  bool outputs_failed = false;            // an end's file (--record, --screen-out, --save-answers) was not written
+  std::vector<FileAnswer> answers;        // --answers, checked before the run
+  std::optional<DialogueEnd> dialogue;    // how the dialogue ended, once it has
 };
 
 // The options that name a file the run writes, for the checks before it starts.
@@ -163,31 +171,90 @@ bool finish_answers(Run& run, const AnswersKeyboard& answers, EventLog& log) {
   return false;
 }
 
-// Writes what --record and --screen-out ask for; false (after saying why) if a file failed.
-bool write_outputs(Run& run, const Console& console, const RecordingKeyboard* recorder) {
-  const HostOptions& options = run.parts.options;
-  bool ok = true;
+// Writes what --record and --screen-out ask for; the line that says why for
+// each file that failed (said once the terminal is given back).
+std::vector<std::string> write_outputs(const HostOptions& options, const Console& console,
+                                       const RecordingKeyboard* recorder) {
+  std::vector<std::string> failures;
   std::string reason;
   if (recorder != nullptr &&
       !write_whole_file(options.record_file, write_response_file(recorder->keys()), &reason)) {
-    run.complain("--record " + options.record_file + ": cannot write the file (" + reason + ")");
-    ok = false;
+    failures.push_back("--record " + options.record_file + ": cannot write the file (" + reason + ")");
   }
   if (!options.screen_out_file.empty()) {
     const ConsoleState& s = console.state;
     const std::string dump = screen_dump_text(console.grid, static_cast<std::uint8_t>(s.border), s.row, s.column);
     if (!write_whole_file(options.screen_out_file, dump, &reason)) {
-      run.complain("--screen-out " + options.screen_out_file + ": cannot write the file (" + reason + ")");
-      ok = false;
+      failures.push_back("--screen-out " + options.screen_out_file + ": cannot write the file (" + reason + ")");
     }
   }
-  return ok;
+  return failures;
+}
+
+// The keyboards from the frontend's up: the answers by name (also for
+// --save-answers, which keeps what any keyboard answered), the caller's, the
+// --record recorder.
+struct Keyboards {
+  std::unique_ptr<AnswersKeyboard> answers;
+  std::unique_ptr<RecordingKeyboard> recorder;
+  Keyboard* top = nullptr;  // the one the dialogue reads
+};
+
+Keyboards make_keyboards(Run& run, Keyboard& frontend, EventLog& log) {
+  const RunParts& parts = run.parts;
+  Keyboards k;
+  k.top = &frontend;
+  if (!parts.options.answers_file.empty() || !parts.options.save_answers_file.empty()) {
+    k.answers = std::make_unique<AnswersKeyboard>(std::move(run.answers), k.top, log);
+    k.top = k.answers.get();
+  }
+  if (parts.keyboard_in_front) k.top = &parts.keyboard_in_front(*k.top);
+  if (!parts.options.record_file.empty()) {
+    k.recorder = std::make_unique<RecordingKeyboard>(*k.top);
+    k.top = k.recorder.get();
+  }
+  return k;
+}
+
+// A dry run's plan on standard output, once the terminal is the shell's again.
+void print_plan(Run& run, DryRunDisk& dry, const PlanLog& plan_log, int status) {
+  const std::string text = plan_text(dry.plan(), plan_log.records(), status);
+  if (run.parts.show_plan) {
+    if (!run.parts.show_plan(text)) run.outputs_failed = true;
+    return;
+  }
+  const WriteOutcome out = write_all(STDOUT_FILENO, text);
+  if (out.error == 0) return;
+  run.complain(std::string("--dry-run: cannot write the plan to standard output (") + std::strerror(out.error) +
+               ")");
+  run.outputs_failed = true;
+}
+
+// The dialogue itself; keys that ran out and a drive another installation
+// holds end it with their statuses, and what they said in closed and busy.
+int play_dialogue(Run& run, Runtime& rt, std::string& closed, std::string& busy) {
+  try {
+    run.dialogue = run_setup(rt);
+    return run.dialogue->status;
+  } catch (const KeyboardClosed& e) {
+    run.end.keys_ran_out = true;
+    closed = e.what();
+    return kExitKeysRanOut;
+  } catch (const DriveInUse& e) {
+    // Another installation writes a drive of this one: stopped before its
+    // first write, as a run refused at the start is.
+    busy = e.message();
+    return kExitBadOptions;
+  }
 }
 
 // The dialogue on the frontend; install_log is the --log file, or nullptr.
 int run_dialogue(Run& run, InstallLog* install_log) {
   const RunParts& parts = run.parts;
-  EventLog& log = install_log != nullptr ? static_cast<EventLog&>(*install_log) : no_event_log();
+  EventLog& run_log = install_log != nullptr ? static_cast<EventLog&>(*install_log) : no_event_log();
+  // A dry run's records are kept for its plan.
+  PlanLog plan_log(run_log);
+  EventLog& log = parts.options.dry_run ? static_cast<EventLog&>(plan_log) : run_log;
   // Before the frontend takes the terminal: from here on an ending signal
   // ends the run through its ordinary end.
   EndingSignalScope ending_signals;
@@ -202,62 +269,69 @@ int run_dialogue(Run& run, InstallLog* install_log) {
     run.complain(error);
     return kExitBadOptions;
   }
-  Keyboard* keyboard = &frontend->keyboard();
-  // The answers, or --save-answers of what the frontend's keyboard answered.
-  std::unique_ptr<AnswersKeyboard> answers;
-  if (!parts.options.answers_file.empty() || !parts.options.save_answers_file.empty()) {
-    answers = std::make_unique<AnswersKeyboard>(std::move(run.answers), keyboard, log);
-    keyboard = answers.get();
-  }
-  if (parts.keyboard_in_front) keyboard = &parts.keyboard_in_front(*keyboard);
-  std::unique_ptr<RecordingKeyboard> recorder;
-  if (!parts.options.record_file.empty()) {
-    recorder = std::make_unique<RecordingKeyboard>(*keyboard);
-    keyboard = recorder.get();
-  }
+  Keyboards keyboards = make_keyboards(run, frontend->keyboard(), log);
+  std::unique_ptr<AnswersKeyboard>& answers = keyboards.answers;
 
   HostDisk host_disk(parts.options.drives, parts.options.current_drive);
-  DosDisk& front = parts.disk_in_front ? parts.disk_in_front(host_disk) : host_disk;
+  // A dry run keeps every write in memory, right in front of the host.
+  std::optional<DryRunDisk> dry;
+  if (parts.options.dry_run) dry.emplace(host_disk);
+  DosDisk& below = dry ? static_cast<DosDisk&>(*dry) : host_disk;
+  DosDisk& front = parts.disk_in_front ? parts.disk_in_front(below) : below;
   DiskChain disks(front, install_log);
-  Runtime rt{Console{frontend->display(), *keyboard, frontend->bell(), {}, {}, {}}, ChannelTable{disks.disk()},
-             ErrorTrap{}, frontend->clock(), log};
+  Runtime rt{Console{frontend->display(), *keyboards.top, frontend->bell(), {}, {}, {}},
+             ChannelTable{disks.disk()}, ErrorTrap{}, frontend->clock(), log};
   disks.show_before_calls(rt.console);
   if (answers) answers->watch_screen(&rt.console.grid);
   run.end.dialogue_ran = true;
-  int status = 0;
   std::string closed;
   std::string busy;
-  try {
-    status = run_setup(rt);
-  } catch (const KeyboardClosed& e) {
-    status = kExitKeysRanOut;
-    run.end.keys_ran_out = true;
-    closed = e.what();
-  } catch (const DriveInUse& e) {
-    // Another installation writes a drive of this one: stopped before its
-    // first write, as a run refused at the start is.
-    status = kExitBadOptions;
-    busy = e.message();
-  }
+  const int status = play_dialogue(run, rt, closed, busy);
   run.end.screen = rt.console.grid;
   run.end.console = rt.console.state;
+  // Written while the terminal is still the program's, so that whether
+  // anything more will be said there is known before it is given back.
+  const std::vector<std::string> output_failures = write_outputs(parts.options, rt.console, keyboards.recorder.get());
+  run.outputs_failed = !output_failures.empty();
+  const bool held_log = install_log != nullptr && install_log->holding();
+  const bool last_words = status != kExitNormal || run.outputs_failed;
+  if (parts.frontend.on_terminal && (held_log || (last_words && shares_dialogue_terminal(STDERR_FILENO)))) {
+    frontend->lines_follow();
+  }
   frontend->release();  // the terminal is the shell's again before anything more is said
   if (install_log != nullptr) install_log->release();
   const bool answered = answers == nullptr || answers->failure().empty();
   if (run.end.keys_ran_out && answered) run.complain("no more keys: " + closed);
   if (!busy.empty()) run.complain(busy);
+  for (const std::string& failure : output_failures) run.complain(failure);
   if (answers != nullptr && !finish_answers(run, *answers, log)) run.outputs_failed = true;
-  if (!write_outputs(run, rt.console, recorder.get())) run.outputs_failed = true;
+  if (dry) print_plan(run, *dry, plan_log, status);
   return status;
 }
 
+// Says how the run ended, when it did not end complete and whole: the
+// dialogue's end in words, and with an output file that failed, the run's
+// own status beside the one the program ends with. An end said already (bad
+// options, keys that ran out) is not said again.
+void say_last_words(Run& run, int status, int run_status) {
+  if (status == kExitNormal || !run.dialogue) return;
+  const std::string words = end_words(*run.dialogue, run.parts.options);
+  if (status != kExitOutputFailed) {
+    run.complain(words);
+    return;
+  }
+  run.complain(words + " (status " + std::to_string(run_status) + "), but an output file could not be written " +
+               "(exit status " + std::to_string(kExitOutputFailed) + ")");
+}
+
 // The start line: the version and everything the options decided.
-void log_start(EventLog& log, const HostOptions& options, const std::string& input) {
+void log_start(EventLog& log, const HostOptions& options, const FrontendChoice& frontend) {
   std::vector<LogField> fields{
       LogField{"version", VEZOVODA_VERSION, LogText::host},
       LogField{"cwd", working_folder(), LogText::host},
-      LogField{"input", input, LogText::host},
+      LogField{"input", frontend.input, LogText::host},
   };
+  if (!frontend.frontend.empty()) fields.push_back(LogField{"frontend", frontend.frontend, LogText::host});
   const std::pair<const char*, const std::string*> files[] = {
       {"keys", &options.keys_file},
       {"record", &options.record_file},
@@ -269,6 +343,7 @@ void log_start(EventLog& log, const HostOptions& options, const std::string& inp
   for (const auto& [key, value] : files) {
     if (!value->empty()) fields.push_back(LogField{key, *value, LogText::host});
   }
+  if (options.dry_run) fields.push_back(LogField{"dry_run", "true", LogText::host});
   fields.push_back(LogField{"current_drive", std::string(1, options.current_drive), LogText::host});
   // Each drive as --drive gives it: DIR, DIR:ro, or nothing for no diskette.
   for (const DriveMount& d : options.drives) {
@@ -315,14 +390,16 @@ std::unique_ptr<InstallLog> open_log(Run& run) {
 // every return.
 int run_logged(Run& run) {
   if (run.parts.options.log_file.empty()) {
-    const int status = run_dialogue(run, nullptr);
-    return run.outputs_failed ? kExitOutputFailed : status;
+    const int run_status = run_dialogue(run, nullptr);
+    const int status = run.outputs_failed ? kExitOutputFailed : run_status;
+    say_last_words(run, status, run_status);
+    return status;
   }
   std::unique_ptr<InstallLog> log = open_log(run);
   if (!log) return kExitBadOptions;
   // Lines to the terminal would land in the middle of the dialogue's screen.
   if (run.parts.frontend.on_terminal && log->writes_to_dialogue_terminal()) log->hold();
-  log_start(*log, run.parts.options, run.parts.frontend.input);
+  log_start(*log, run.parts.options, run.parts.frontend);
   const int run_status = run_dialogue(run, log.get());
   // The log's own failure is said before its end line, which may still fit.
   const auto log_failure = [&] {
@@ -332,6 +409,7 @@ int run_logged(Run& run) {
   const bool log_failed = !log->all_written();
   if (log_failed) log_failure();
   const int status = run.outputs_failed || log_failed ? kExitOutputFailed : run_status;
+  say_last_words(run, status, run_status);
   std::vector<LogField> fields{number_field("status", status)};
   if (status != run_status) fields.push_back(number_field("run_status", run_status));
   if (!run.complain.lines.empty()) fields.push_back(LogField{"message", run.complain.joined(), LogText::host});
@@ -352,7 +430,7 @@ void say_on_stderr(const std::string& line) {
 }
 
 RunEnd run_assembled(const RunParts& parts) {
-  Run run{parts, Complaints(parts.say), {}, false, {}};
+  Run run{parts, Complaints(parts.say), {}, false, {}, std::nullopt};
   const bool usable = host_files_usable(parts.options, run.complain) && answers_usable(run);
   run.end.status = usable ? run_logged(run) : kExitBadOptions;
   run.end.complaints = std::move(run.complain.lines);

@@ -21,7 +21,10 @@
 //    FrontendChoice that makes it (frontend.h);
 //  - a disk in front of the host disk (a test's failing disk, a slow disk, a
 //    dry run's disk in memory): disk_in_front;
-//  - a keyboard in front of the frontend's (answers by name): keyboard_in_front.
+//  - a keyboard in front of the frontend's: keyboard_in_front (the answers
+//    by name of --answers come in front of the frontend's on their own);
+//  - --dry-run puts its disk (host/drives/dry_run_disk.h) right in front of
+//    the host's and shows the plan (app/dry_run_plan.h) through show_plan.
 // A run keeps nothing once it returns: two runs in one process know nothing
 // of each other.
 
@@ -51,6 +54,8 @@ struct RunParts {
   DiskInFront disk_in_front;           // empty: none
   KeyboardInFront keyboard_in_front;   // empty: none
   Say say;                             // empty: "vezovoda: LINE" on standard error
+  // Takes a dry run's plan; false when it could not. Empty: standard output.
+  std::function<bool(const std::string& plan)> show_plan;
 };
 
 // What a run leaves.

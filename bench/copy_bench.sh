@@ -11,7 +11,7 @@ mkdir -p "$scratch/src" "$scratch/dst"
 trap 'rm -rf "$scratch"' EXIT
 
 # The layers CopyFile and HostDisk live in, each before the ones it uses.
-layers=(screen_files runtime host_drives host_text platform_interface)
+layers=(screen_files runtime host_drives host_signals host_text platform_interface)
 archives=("${layers[@]/#/build/libvezovoda_}")
 archives=("${archives[@]/%/.a}")
 for archive in "${archives[@]}"; do

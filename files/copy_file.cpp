@@ -3,6 +3,7 @@
 #include "files/copy_file.h"
 
 #include <array>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -209,8 +210,20 @@ void CopyFile(std::string_view source, std::string_view dest, std::int16_t& resu
     fields.push_back(number_field("ms", rt.clock.now_ms() - start_ms));
     rt.log.record("copy", fields);
   };
+  // A disk's fault stops the copy: its place names both files.
+  const auto shown_name = [](std::string_view name, const std::optional<Text>& full) {
+    return full ? *full : Text(name.substr(0, name.find('\0')));
+  };
   try {
-    result = copy_file(names, disk, copied, progress, why);
+    try {
+      result = copy_file(names, disk, copied, progress, why);
+    } catch (RunTimeError& error) {
+      if (error.place.empty()) {
+        error.place = "copying " + shown_name(names.source, names.source_full) + " to " +
+                      shown_name(names.dest, names.dest_full);
+      }
+      throw;
+    }
   } catch (const RunTimeError& error) {
     log_copy("stopped", {number_field("error", error.number)});
     throw;

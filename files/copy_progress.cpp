@@ -52,7 +52,9 @@ void CopyProgress::advance(std::uint64_t done) {
   if (now - started_ms_ < kFirstShowMs) return;
   if (shown_ && now - shown_ms_ < kUpdateMs) return;
   // In the colours the report line will be printed in, over the cells' background.
-  show_overlay_text(console_, row_, column_, progress_text(name_, done, total_));
+  const int percent = total_ == 0 ? 100 : static_cast<int>(std::min(done, total_) * 100 / total_);
+  show_overlay_text(console_, row_, column_, progress_text(name_, done, total_),
+                    CopyShare{percent, now - started_ms_});
   shown_ = true;
   shown_ms_ = now;
 }

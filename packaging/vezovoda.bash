@@ -36,10 +36,15 @@ _vezovoda()
             COMPREPLY=($(compgen -W "$(printf '%s ' {A..Z})" -- "${cur^^}"))
             return
             ;;
+        --frontend)
+            COMPREPLY=($(compgen -W 'screen lines' -- "$cur"))
+            return
+            ;;
     esac
     $split && return
 
-    COMPREPLY=($(compgen -W '--drive --current-drive --keys --answers --record
-        --save-answers --screen-out --log --no-progress --help --version' -- "$cur"))
+    COMPREPLY=($(compgen -W '--drive --current-drive --frontend --keys --answers
+        --record --save-answers --screen-out --log --dry-run --no-progress --help
+        --version' -- "$cur"))
 }
 complete -F _vezovoda vezovoda

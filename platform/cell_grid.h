@@ -20,6 +20,7 @@ struct Cell {
 struct CellGrid {
   std::array<Cell, kScreenRows * kScreenColumns> cells{};
   std::bitset<kScreenRows> changed_rows;  // bit r-1: row r changed since the last show
+  bool cleared = false;                   // the whole screen was cleared since the last show
 
   // Row 1-25, column 1-80.
   Cell& at(int row, int column) { return cells[(row - 1) * kScreenColumns + (column - 1)]; }

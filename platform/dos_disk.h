@@ -9,9 +9,13 @@
 //   log in front writes the reason of the call it wraps, not of some later
 //   one.
 // - Handles are the disk's own; a disk in front passes them on unchanged.
-// - A created file replaces its target only at a successful close; until
-//   then, and after a discard or a failed close, the target keeps its old
-//   contents and nothing is left beside it.
+// - A created file replaces its target only at a successful close, which
+//   puts its bytes, its time and then its name on the disk (a copy reports
+//   "copied" on it); until then, and after a discard or a failed close, the
+//   target keeps its old contents and nothing is left beside it.
+// - The bytes of a copy may move through read and write or, where the disk
+//   can, by copy_range; both end alike, and the caller falls back from the
+//   second to the first wherever a disk answers invalid_function.
 // - Disks in front of another (a log, the live screen, a test's slow or
 //   failing disk, a dry run) derive from ForwardingDisk
 //   (platform/forwarding_disk.h), which passes every call on, and override
@@ -123,7 +127,10 @@ class DosDisk {
   // A disk in front that changes reads or writes (keeps them, counts them,
   // slows them) either does the same to this call or answers
   // invalid_function, so that its read and write see every byte; passing it
-  // on unchanged lets the bytes go past it.
+  // on unchanged lets the bytes go past it. A disk in front whose handles
+  // are not all the disk behind's (a dry run keeping its files in memory)
+  // never passes on a call that names one of its own: it moves those bytes
+  // itself or answers invalid_function.
   virtual DosResult copy_range(DosHandle source, DosHandle dest, std::uint64_t max,
                                std::uint64_t& count) = 0;
 

@@ -124,10 +124,17 @@ void write_buffer(ChannelTable& table, FileChannel& ch) {
   }
 }
 
-}  // namespace
+// Frees the channel and drops its file unwritten: a file being written
+// keeps its old contents.
+void drop_file(ChannelTable& table, FileChannel& ch) {
+  const DosHandle handle = ch.handle;
+  ch = FileChannel{};
+  table.disk.discard(handle);
+}
 
-void open_file(ChannelTable& table, std::string_view name, int channel, ChannelMode mode) {
-  const Text full_name = complete_file_name(name, table.disk);
+
+// The open once the name is complete.
+void open_named_file(ChannelTable& table, const Text& full_name, int channel, ChannelMode mode) {
   if (!valid_number(channel)) raise_error(kBadFileNameOrNumber);
   FileChannel& ch = table.channels[static_cast<std::size_t>(channel)];
   if (ch.open) raise_error(kFileAlreadyOpen);
@@ -152,38 +159,57 @@ void open_file(ChannelTable& table, std::string_view name, int channel, ChannelM
   ch.handle = handle;
 }
 
-void close_file(ChannelTable& table, int channel) {
-  if (!valid_number(channel)) return;
-  FileChannel& ch = table.channels[static_cast<std::size_t>(channel)];
-  if (!ch.open) return;
-  // The channel is free whatever happens below, so that no failure can leave
-  // it half open for the program's end to trip over again.
-  FileChannel closing = ch;
-  ch = FileChannel{};
-  if (closing.mode == ChannelMode::input) {
-    table.disk.close(closing.handle);
+// The close of an open channel: what its buffer holds, then the file's name.
+void close_open_channel(ChannelTable& table, FileChannel& ch) {
+  if (ch.mode == ChannelMode::input) {
+    const DosHandle handle = ch.handle;
+    ch = FileChannel{};
+    table.disk.close(handle);
     return;
   }
-  if (!closing.write_failed && closing.count > 0) {
+  // An ending signal at the last write leaves the channel open, to be
+  // dropped with the rest by the program's end (discard_all_files).
+  if (!ch.write_failed && ch.count > 0) {
     try {
-      write_buffer(table, closing);
-    } catch (...) {
-      // A failed write, or the program stopping: either way the file is incomplete.
-      table.disk.discard(closing.handle);
+      write_buffer(table, ch);
+    } catch (const RunTimeError&) {
+      drop_file(table, ch);  // the file is incomplete: the target keeps its old contents
       throw;
     }
   }
-  if (closing.write_failed) {
-    table.disk.discard(closing.handle);
+  if (ch.write_failed) {
+    drop_file(table, ch);
     return;
   }
-  const DosError e = table.disk.close(closing.handle);
+  // The channel is free whatever the close says, so that no failure can
+  // leave it half open for the program's end to trip over again.
+  const DosHandle handle = ch.handle;
+  ch = FileChannel{};
+  const DosError e = table.disk.close(handle);
   if (e != DosError::none) {
     // The close is where the file takes its name; the host may refuse that
     // (a file another user owns in a shared folder) or find the folder gone.
     raise_if_disk_fault(e);
     raise_error(refusal_error(kCloseErrors, e, kDiskFull));
   }
+}
+
+}  // namespace
+
+void open_file(ChannelTable& table, std::string_view name, int channel, ChannelMode mode) {
+  // A name the rules refuse is told as it was given.
+  const Text full_name = with_place("opening", Text(name), [&] { return complete_file_name(name, table.disk); });
+  with_place(mode == ChannelMode::input ? "opening" : "writing", full_name,
+             [&] { open_named_file(table, full_name, channel, mode); });
+}
+
+void close_file(ChannelTable& table, int channel) {
+  if (!valid_number(channel)) return;
+  FileChannel& ch = table.channels[static_cast<std::size_t>(channel)];
+  if (!ch.open) return;
+  // A copy: the channel is freed on the way.
+  const Text name = ch.full_name;
+  with_place("writing", name, [&] { close_open_channel(table, ch); });
 }
 
 void close_all_files(ChannelTable& table) {
@@ -199,24 +225,25 @@ void close_all_files(ChannelTable& table) {
 
 void discard_all_files(ChannelTable& table) {
   for (FileChannel& ch : table.channels) {
-    if (!ch.open) continue;
-    const DosHandle handle = ch.handle;
-    ch = FileChannel{};
-    table.disk.discard(handle);
+    if (ch.open) drop_file(table, ch);
   }
 }
 
 bool at_end_of_file(ChannelTable& table, int channel) {
   FileChannel& ch = open_channel(table, channel);
-  if (ch.mode == ChannelMode::output) raise_error(kBadFileMode);
-  return end_is_next(table, ch);
+  return with_place("reading", ch.full_name, [&] {
+    if (ch.mode == ChannelMode::output) raise_error(kBadFileMode);
+    return end_is_next(table, ch);
+  });
 }
 
 std::optional<std::uint8_t> read_byte(ChannelTable& table, int channel) {
   FileChannel& ch = open_channel(table, channel);
-  if (ch.mode == ChannelMode::output) raise_error(kInputPastEnd);
-  if (end_is_next(table, ch)) return std::nullopt;
-  return ch.buffer[ch.position++];
+  return with_place("reading", ch.full_name, [&]() -> std::optional<std::uint8_t> {
+    if (ch.mode == ChannelMode::output) raise_error(kInputPastEnd);
+    if (end_is_next(table, ch)) return std::nullopt;
+    return ch.buffer[ch.position++];
+  });
 }
 
 void unread_byte(ChannelTable& table, int channel) {
@@ -229,17 +256,19 @@ void unread_byte(ChannelTable& table, int channel) {
 
 void write_bytes(ChannelTable& table, int channel, std::span<const std::uint8_t> bytes) {
   FileChannel& ch = open_channel(table, channel);
-  if (ch.mode == ChannelMode::input) raise_error(kBadFileMode);
-  // After a failed write the file is lost already; keep failing rather than
-  // pretend the rest arrived.
-  if (ch.write_failed) raise_error(kDiskFull);
-  while (!bytes.empty()) {
-    const std::size_t n = std::min(bytes.size(), ch.buffer.size() - ch.count);
-    std::memcpy(ch.buffer.data() + ch.count, bytes.data(), n);
-    ch.count += n;
-    bytes = bytes.subspan(n);
-    if (ch.count == ch.buffer.size()) write_buffer(table, ch);
-  }
+  with_place("writing", ch.full_name, [&] {
+    if (ch.mode == ChannelMode::input) raise_error(kBadFileMode);
+    // After a failed write the file is lost already; keep failing rather than
+    // pretend the rest arrived.
+    if (ch.write_failed) raise_error(kDiskFull);
+    while (!bytes.empty()) {
+      const std::size_t n = std::min(bytes.size(), ch.buffer.size() - ch.count);
+      std::memcpy(ch.buffer.data() + ch.count, bytes.data(), n);
+      ch.count += n;
+      bytes = bytes.subspan(n);
+      if (ch.count == ch.buffer.size()) write_buffer(table, ch);
+    }
+  });
 }
 
 void write_bytes(ChannelTable& table, int channel, std::string_view bytes) {

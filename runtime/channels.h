@@ -33,15 +33,16 @@ struct ChannelTable {
 void open_file(ChannelTable& table, std::string_view name, int channel, ChannelMode mode);
 // Writes what the buffer holds and closes; nothing for a closed channel. The
 // channel is free afterwards even when this raises (61; 75 or 76 when the
-// file cannot take its name; or a disk fault).
+// file cannot take its name; or a disk fault), and a file whose write failed
+// is dropped. An ending signal leaves the channel open for discard_all_files.
 void close_file(ChannelTable& table, int channel);
 // Closes every open channel. Raises nothing: it runs at the program's ends,
 // where no handler could take an error; a file that fails to close keeps
 // its old contents.
 void close_all_files(ChannelTable& table);
 // Frees every open channel without writing what its buffer holds: a file
-// being written is dropped and its target keeps its old contents. For an
-// end that must leave nothing half-written (an ending signal).
+// being written is dropped and its target keeps its old contents. The one
+// place an ending signal drops what is being written (run_setup's end).
 void discard_all_files(ChannelTable& table);
 // True when the next read_byte gives the end; consumes nothing. 52, 54.
 bool at_end_of_file(ChannelTable& table, int channel);

@@ -48,40 +48,43 @@ void print_glyph(Console& console, std::uint8_t c) {
   ++s.column;
 }
 
-// Control codes move the cursor from where it shows: a pending column 81
-// counts as column 80, and every move leaves the pending state.
+// The column the cursor shows in: a pending column 81 shows in column 80.
 int shown_column(const ConsoleState& s) { return std::min(s.column, kScreenColumns); }
 
-void cursor_right(ConsoleState& s) {
-  int column = shown_column(s);
+// Control codes move the cursor from where it shows, and every move leaves
+// the pending state.
+void cursor_right(Console& console) {
+  const ConsoleState& s = console.state;
+  const int column = shown_column(s);
   if (column < kScreenColumns) {
-    s.column = column + 1;
+    move_cursor(console, std::nullopt, column + 1, PendingColumn::cancel);
   } else if (s.row < kTextAreaLastRow) {
-    s.row += 1;
-    s.column = 1;
+    move_cursor(console, s.row + 1, 1, PendingColumn::cancel);
   } else {
-    s.column = column;  // rows 24 and 25: no move beyond column 80
+    move_cursor(console, std::nullopt, std::nullopt, PendingColumn::cancel);  // rows 24 and 25: no move beyond column 80
   }
 }
 
-void cursor_left(ConsoleState& s) {
-  int column = shown_column(s);
+void cursor_left(Console& console) {
+  const ConsoleState& s = console.state;
+  const int column = shown_column(s);
   if (column > 1) {
-    s.column = column - 1;
+    move_cursor(console, std::nullopt, column - 1, PendingColumn::cancel);
   } else if (s.row > 1) {
-    s.row -= 1;
-    s.column = kScreenColumns;
+    move_cursor(console, s.row - 1, kScreenColumns, PendingColumn::cancel);
   }
 }
 
-void cursor_up(ConsoleState& s) {
-  s.column = shown_column(s);
-  if (s.row != kScreenRows && s.row > 1) s.row -= 1;
+void cursor_up(Console& console) {
+  const ConsoleState& s = console.state;
+  const bool moves = s.row != kScreenRows && s.row > 1;
+  move_cursor(console, moves ? std::optional<int>(s.row - 1) : std::nullopt, std::nullopt, PendingColumn::cancel);
 }
 
-void cursor_down(ConsoleState& s) {
-  s.column = shown_column(s);
-  if (s.row < kTextAreaLastRow) s.row += 1;
+void cursor_down(Console& console) {
+  const ConsoleState& s = console.state;
+  const bool moves = s.row < kTextAreaLastRow;
+  move_cursor(console, moves ? std::optional<int>(s.row + 1) : std::nullopt, std::nullopt, PendingColumn::cancel);
 }
 
 // Performs a control code's action; false for a code that is a glyph.
@@ -96,12 +99,12 @@ bool control_code(Console& console, std::uint8_t c) {
       return true;
     case 10:
     case 13: line_end(console); return true;
-    case 11: s.row = 1; s.column = 1; return true;
+    case 11: move_cursor(console, 1, 1, PendingColumn::cancel); return true;
     case 12: clear_screen(console); return true;
-    case 28: cursor_right(s); return true;
-    case 29: cursor_left(s); return true;
-    case 30: cursor_up(s); return true;
-    case 31: cursor_down(s); return true;
+    case 28: cursor_right(console); return true;
+    case 29: cursor_left(console); return true;
+    case 30: cursor_up(console); return true;
+    case 31: cursor_down(console); return true;
     default: return false;
   }
 }
@@ -128,13 +131,12 @@ void scroll_up(Console& console, int last_row, std::uint8_t attribute) {
 }
 
 void line_end(Console& console) {
-  ConsoleState& s = console.state;
-  s.column = 1;
+  const ConsoleState& s = console.state;
   if (s.row >= kTextAreaLastRow) {
-    s.row = kTextAreaLastRow;
+    move_cursor(console, kTextAreaLastRow, 1, PendingColumn::cancel);
     scroll_up(console, kTextAreaLastRow, current_attribute(s));
   } else {
-    s.row += 1;
+    move_cursor(console, s.row + 1, 1, PendingColumn::cancel);
   }
 }
 
@@ -169,17 +171,16 @@ void clear_screen(Console& console) {
   std::uint8_t attribute = current_attribute(console.state);
   // The label line keeps row 25 while it shows.
   for (int row = 1; row <= last_free_row(console.state); ++row) blank_row(console, row, attribute);
-  console.state.row = 1;
-  console.state.column = 1;
+  console.grid.cleared = true;
+  move_cursor(console, 1, 1, PendingColumn::cancel);
 }
 
 void set_cursor(Console& console, std::optional<int> row, std::optional<int> column) {
   ConsoleState& s = console.state;
   if (row && (*row < 1 || *row > last_free_row(s))) raise_error(5);
   if (column && (*column < 1 || *column > kScreenColumns)) raise_error(5);
-  if (row) s.row = *row;
   // Positioning, even of the row alone, ends a pending wrap.
-  s.column = column ? *column : shown_column(s);
+  move_cursor(console, row, column, PendingColumn::cancel);
 }
 
 void set_colors(Console& console, std::optional<int> foreground, std::optional<int> background,
@@ -199,9 +200,11 @@ CursorPosition cursor_position(const Console& console) {
 
 bool cursor_pending(const Console& console) { return console.state.column == kPendingColumn; }
 
-void move_cursor(Console& console, CursorPosition position) {
-  console.state.row = position.row;
-  console.state.column = position.column;
+void move_cursor(Console& console, std::optional<int> row, std::optional<int> column, PendingColumn pending) {
+  ConsoleState& s = console.state;
+  if (row) s.row = *row;
+  if (column) s.column = *column;
+  if (pending == PendingColumn::cancel) s.column = shown_column(s);
 }
 
 void place_cell(Console& console, int row, int column, std::uint8_t code) {
@@ -246,6 +249,7 @@ void present(Console& console) {
   const CursorView cursor = cursor_view(s);
   console.display.show(console.grid, static_cast<std::uint8_t>(s.border), cursor);
   console.grid.changed_rows.reset();
+  console.grid.cleared = false;
   console.shown = PresentedView{cursor, s.border};
 }
 
@@ -256,10 +260,11 @@ void show_pending(Console& console) {
   }
 }
 
-void show_overlay_text(Console& console, int row, int column, std::string_view text) {
+void show_overlay_text(Console& console, int row, int column, std::string_view text,
+                       std::optional<CopyShare> copy) {
   show_pending(console);
   const std::uint8_t foreground = current_attribute(console.state) & 0x8F;
-  Overlay overlay{row, column, {}};
+  Overlay overlay{row, column, {}, copy};
   for (char c : text) {
     if (column > kScreenColumns) break;
     const std::uint8_t background = console.grid.at(row, column++).attribute & 0x70;

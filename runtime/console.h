@@ -81,8 +81,18 @@ struct CursorPosition {
 };
 CursorPosition cursor_position(const Console& console);
 bool cursor_pending(const Console& console);
-// Puts the cursor at position, a pending column included; nothing is written.
-void move_cursor(Console& console, CursorPosition position);
+
+// What a cursor move does to a wrap pending in column 81.
+enum class PendingColumn : bool {
+  cancel,  // the cursor lands on a cell: a column left as it is becomes the
+           // one the cursor shows in (80), so the next glyph prints there
+  keep,    // the column is taken as given or left as it is, kPendingColumn
+           // included: the line editor lays its echo out so
+};
+// The one move of the cursor (positioning, control codes, the editor's
+// echo): an omitted row or column keeps the current one; nothing is
+// written. Values are not checked: set_cursor checks what a user gives.
+void move_cursor(Console& console, std::optional<int> row, std::optional<int> column, PendingColumn pending);
 // Writes code in the current attribute into one cell; the cursor stays.
 void place_cell(Console& console, int row, int column, std::uint8_t code);
 // The marker of line entry, in the shape of the mode; hidden it returns to underline.
@@ -97,8 +107,12 @@ bool is_reported_extended_key(std::uint8_t scan);
 // The text read_key gives for key: one byte, NUL and the scan code, or the
 // empty text for a key it ignores.
 Text key_text(Key key);
-// Shows the screen, then blocks for the next key of any kind.
-Key wait_key(Console& console);
+// Shows the screen, then blocks for the next key of any kind; kind tells the
+// display what the key is for.
+Key wait_key(Console& console, WaitKind kind = WaitKind::key);
+// Shows the screen, then takes one key of any kind: one already waiting
+// (typed ahead), else the next to come, blocking for it.
+Key take_key(Console& console);
 // Tells the keyboard which question the next keys answer, and the answer the
 // dialogue took (Keyboard::asking, Keyboard::answer_taken).
 void tell_question(Console& console, Question q);
@@ -113,6 +127,8 @@ void show_pending(Console& console);
 // progress): a terminal overlay, never cells. Each character takes the
 // background of the cell it covers and the foreground and blink of the
 // current colours; what passes column 80 is left out.
-void show_overlay_text(Console& console, int row, int column, std::string_view text);
+// copy: set for a copy's progress, so a frontend can tell it in words.
+void show_overlay_text(Console& console, int row, int column, std::string_view text,
+                       std::optional<CopyShare> copy = std::nullopt);
 // Takes the overlay away: the cells under it show again.
 void clear_overlay(Console& console);

@@ -28,13 +28,17 @@ bool take_error(ErrorTrap& trap, int number);
 
 // Who takes a raised error: the trap's handler stage, or the untrapped-error stop.
 enum class ErrorTaker : bool { trap, stop };
-// Tells the install log of a raised run-time error and where it was raised.
-void log_error(Runtime& rt, int number, std::string_view where, ErrorTaker taker);
+// Tells the install log of a raised run-time error, the stage it was raised
+// in (where) and, when known, the place in words.
+void log_error(Runtime& rt, int number, std::string_view where, ErrorTaker taker, std::string_view place = {});
 
 // Closes every file; the screen stays as it is. Returns the exit status.
 int end_program(Runtime& rt);
-// The untrapped-error stop for error number, located by where (a short
-// text naming the place); returns the exit status (run_time_error_status).
-int untrapped_error_stop(Runtime& rt, int number, std::string_view where);
+// The untrapped-error stop for error number, raised in stage where: the
+// screen's location text is place, in words a user can act on ("writing
+// C:\VORLA\VORLA.EXE", "at the new drive question"), or "in" where without
+// one. The error stays in rt.stopped_by. Returns the exit status
+// (run_time_error_status).
+int untrapped_error_stop(Runtime& rt, int number, std::string_view where, std::string_view place = {});
 // The rest of the break stop once "*Break*" is shown; returns 130.
 int finish_break_stop(Runtime& rt);

@@ -121,7 +121,7 @@ struct Editor {
   void reach_stretch(std::size_t s) {
     while (rows.size() <= s) {
       int last = rows.back();
-      move_cursor(console, CursorPosition{last, kPendingColumn});
+      move_cursor(console, last, kPendingColumn, PendingColumn::keep);
       line_end(console);
       if (last >= kTextAreaLastRow) {
         for (int& row : rows) {
@@ -159,7 +159,8 @@ struct Editor {
 
   // The console cursor and its marker to the editing position.
   void place_cursor() {
-    move_cursor(console, screen_position());
+    const CursorPosition at = screen_position();
+    move_cursor(console, at.row, at.column, PendingColumn::keep);
     show_cursor(console, insert ? CursorShape::half_block : CursorShape::underline);
   }
 
@@ -254,9 +255,10 @@ struct Editor {
 
   // Edits until Enter, then ends the line from the editing position's row.
   void run() {
-    for (;;) {
+    // The first key of a fresh line, then the rest of the same entry.
+    for (WaitKind kind = WaitKind::line;; kind = WaitKind::line_more) {
       place_cursor();
-      KeyRow row = editor_action(wait_key(console));
+      KeyRow row = editor_action(wait_key(console, kind));
       if (row.ends_insert) insert = false;
       if (act(row.action, row.key)) break;
     }

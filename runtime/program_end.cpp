@@ -3,6 +3,7 @@
 
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "runtime/error_trap.h"
 #include "runtime/exit_status.h"
@@ -52,38 +53,40 @@ int end_program(Runtime& rt) {
   // Each channel is closed here so that a failing close (a full disk taking
   // the last buffer) is reported, not lost: the program then ends in the
   // untrapped-error stop instead of claiming success.
-  std::optional<int> failure;
+  std::optional<RunTimeError> failure;
   for (int channel = 1; channel < static_cast<int>(rt.channels.channels.size()); ++channel) {
     if (!rt.channels.channels[channel].open) continue;
     try {
       close_file(rt.channels, channel);
     } catch (const RunTimeError& error) {
-      if (!failure) failure = error.number;
+      if (!failure) failure = error;
     }
   }
-  if (failure) return untrapped_error_stop(rt, *failure, "end_program");
+  if (failure) return untrapped_error_stop(rt, failure->number, "end_program", failure->place);
   restore_cursor(rt.console);
   return kExitNormal;
 }
 
-void log_error(Runtime& rt, int number, std::string_view where, ErrorTaker taker) {
-  rt.log.record("error", {
-                             number_field("number", number),
-                             LogField{"message", std::string(error_message(number)), LogText::host},
-                             LogField{"where", std::string(where), LogText::host},
-                             LogField{"taken_by", taker == ErrorTaker::trap ? "trap" : "stop",
-                                      LogText::host},
-                         });
+void log_error(Runtime& rt, int number, std::string_view where, ErrorTaker taker, std::string_view place) {
+  std::vector<LogField> fields{
+      number_field("number", number),
+      LogField{"message", std::string(error_message(number)), LogText::host},
+      LogField{"where", std::string(where), LogText::host},
+  };
+  if (!place.empty()) fields.push_back(LogField{"place", std::string(place), LogText::cp437});
+  fields.push_back(LogField{"taken_by", taker == ErrorTaker::trap ? "trap" : "stop", LogText::host});
+  rt.log.record("error", fields);
 }
 
-int untrapped_error_stop(Runtime& rt, int number, std::string_view where) {
-  log_error(rt, number, where, ErrorTaker::stop);
+int untrapped_error_stop(Runtime& rt, int number, std::string_view where, std::string_view place) {
+  log_error(rt, number, where, ErrorTaker::stop, place);
+  rt.stopped_by = RunTimeError{number, place.empty() ? "in " + std::string(where) : std::string(place)};
   Console& console = rt.console;
   hide_cursor(console);
   stop_line_end(console);
   print_stop_text(console, error_message(number));
-  print_stop_text(console, " in ");
-  print_stop_text(console, where);
+  print_stop_text(console, " ");
+  print_stop_text(console, rt.stopped_by.place);
   stop_line_end(console);
   return finish_stop(rt, run_time_error_status(number));
 }

@@ -43,13 +43,23 @@ Text key_text(Key key) {
 }
 
 Text read_key(Console& console) {
+  console.display.waiting(WaitKind::typed_ahead);
   present(console);
   std::optional<Key> key = console.keyboard.poll();
   return key ? key_text(*key) : Text{};
 }
 
-Key wait_key(Console& console) {
+Key wait_key(Console& console, WaitKind kind) {
+  console.display.waiting(kind);
+  // Always shown, even unchanged: the display was told this show is the wait's.
   present(console);
+  return console.keyboard.wait();
+}
+
+Key take_key(Console& console) {
+  console.display.waiting(WaitKind::key);
+  present(console);
+  if (std::optional<Key> waiting = console.keyboard.poll()) return *waiting;
   return console.keyboard.wait();
 }
 

@@ -26,7 +26,7 @@ constexpr std::array kMessages{
 
 }  // namespace
 
-void raise_error(int number) { throw RunTimeError{number}; }
+void raise_error(int number) { throw RunTimeError{number, {}}; }
 
 std::string_view error_message(int number) {
   for (const ErrorRow& row : kMessages) {

@@ -7,6 +7,7 @@
 #include "runtime/channels.h"
 #include "runtime/console.h"
 #include "runtime/error_trap.h"
+#include "runtime/run_time_error.h"
 
 struct Runtime {
   Console console;
@@ -14,4 +15,5 @@ struct Runtime {
   ErrorTrap trap;
   Clock& clock;
   EventLog& log = no_event_log();  // what the install log is told; nothing by default
+  RunTimeError stopped_by{};       // the untrapped-error stop's error and place, once it ran (number 0 before)
 };

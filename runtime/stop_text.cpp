@@ -3,12 +3,12 @@
 #include "runtime/stop_text.h"
 
 void stop_line_end(Console& console) {
-  ConsoleState& s = console.state;
-  s.column = 1;
+  const ConsoleState& s = console.state;
   if (s.row < kScreenRows) {
-    s.row += 1;
+    move_cursor(console, s.row + 1, 1, PendingColumn::cancel);
     return;
   }
+  move_cursor(console, std::nullopt, 1, PendingColumn::cancel);
   // The row scrolled in takes the current attribute, like every scroll of the
   // console: the stops pick no colours of their own.
   scroll_up(console, kScreenRows, current_attribute(s));

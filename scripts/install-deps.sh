@@ -10,7 +10,9 @@ packages=(cmake ninja-build g++ pkg-config libncurses-dev libgtest-dev libgmock-
           # the Debian package: cpack's dependency list, its check, the completion's test
           dpkg-dev file lintian bash-completion
           # the copy's tests and benchmark on copy-on-write file systems (loop images, as root)
-          btrfs-progs xfsprogs)
+          btrfs-progs xfsprogs
+          # the Ansible role's test (tests/ansible/role_test.sh)
+          ansible-core)
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")

@@ -55,7 +55,16 @@ want_files=(
   ./usr/share/doc/vezovoda/examples/master/VEZOVODA.DAT
   ./usr/share/doc/vezovoda/examples/master/VORLA.DAT
   ./usr/share/doc/vezovoda/examples/master/VORLA.EXE
+  ./usr/share/doc/vezovoda/examples/new-install-c.answers
   ./usr/share/doc/vezovoda/examples/new-install-c.keys
+  ./usr/share/doc/vezovoda/examples/new-install-c.answers
+  ./usr/share/doc/vezovoda/examples/ansible/roles/vezovoda/README.md
+  ./usr/share/doc/vezovoda/examples/ansible/roles/vezovoda/defaults/main.yml
+  ./usr/share/doc/vezovoda/examples/ansible/roles/vezovoda/meta/argument_specs.yml
+  ./usr/share/doc/vezovoda/examples/ansible/roles/vezovoda/meta/main.yml
+  ./usr/share/doc/vezovoda/examples/ansible/roles/vezovoda/tasks/main.yml
+  ./usr/share/doc/vezovoda/examples/ansible/roles/vezovoda/templates/answers.j2
+  ./usr/share/doc/vezovoda/examples/ansible/roles/vezovoda/vars/main.yml
   ./usr/share/man/man1/vezovoda.1.gz
 )
 contents=$(dpkg -c "$deb")
@@ -104,7 +113,7 @@ mkdir "$scratch"
 examples=$(awk '/^\.SH EXAMPLES/ {on = 1; next} /^\.SH/ {on = 0}
                 on && /^\.fi/ {block = 0} on && block {print} on && /^\.nf/ {block = 1}' <<<"$man_page" |
   sed 's/\\-/-/g; s/\\e/\\/g' | sed -e ':a' -e '/\\$/N; s/\\\n//; ta' |
-  awk '(!/^vezovoda / || /--keys/) && !/run\.keys/' |
+  awk '(!/^vezovoda / || /--keys|--answers/) && !/run\.keys/' |
   sed "s|/tmp/|$scratch/|g; s|/usr/share/doc/vezovoda|$unpacked/usr/share/doc/vezovoda|g")
 grep -q -- '--keys' <<<"$examples" || fail "no unattended example in the man page: $examples"
 (cd "$scratch" && PATH=$unpacked/usr/bin:$PATH bash -e <<<"$examples") >"$scratch/out" 2>&1 ||

@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "files/copy_file.h"
+#include "runtime/dos_names.h"
 
 namespace {
 
@@ -36,8 +37,8 @@ void copy_application_files(SetupState& s, Runtime& rt) {
     s.copy_source = Text(row.source) + '\0';
     s.copy_dest = s.target_path + Text(row.dest_name) + '\0';
     copy_and_report(s.copy_source, s.copy_dest, s.copy_result, rt);
-    // The list goes on after a failure; the count lets the exit status
-    // tell it apart from a full success.
-    if (s.copy_result != 0) ++s.failed_copies;
+    // The list goes on after a failure; the names let the exit status and
+    // the program's last words tell it apart from a full success.
+    if (s.copy_result != 0) s.failed_copies.push_back(complete_file_name(row.source, rt.channels.disk));
   }
 }

@@ -8,14 +8,11 @@
 
 void wait_for_key(Runtime& rt, Text& field, Question question) {
   tell_question(rt.console, question);
-  field.clear();
-  // read_key never waits. When nothing is queued, block for the next key and
-  // turn it into the text read_key would give, so that the keys read_key
-  // ignores (Page Up and the like) do not end the wait either.
-  while (field.empty()) {
-    field = read_key(rt.console);
-    if (field.empty()) field = key_text(wait_key(rt.console));
-  }
+  // One key at a time, as read_key would give it: the keys read_key ignores
+  // (Page Up and the like) do not end the wait.
+  do {
+    field = key_text(take_key(rt.console));
+  } while (field.empty());
   rt.log.record("answer", {LogField{"key", field, LogText::key}});
 }
 

@@ -2,6 +2,7 @@
 // Every value of the setup dialogue, in one record.
 
 #include <cstdint>
+#include <vector>
 
 #include "files/config_record.h"
 #include "files/data_file.h"
@@ -32,5 +33,6 @@ struct SetupState {
   Text copy_source;                  // source name for CopyFile, NUL-terminated
   Text copy_dest;                    // destination name for CopyFile, NUL-terminated
   std::int16_t copy_result = 0;      // result of CopyFile
-  std::int16_t failed_copies = 0;    // copies reported as failed; the run then ends with kExitCopyFailed
+  std::vector<Text> failed_copies;   // the sources of copies reported as failed, complete DOS names;
+                                     // the run then ends with kExitCopyFailed
 };

@@ -3,7 +3,9 @@
 #include "host/drives/folder_walk.h"
 
 #include <fcntl.h>
+#include <linux/magic.h>
 #include <sys/stat.h>
+#include <sys/vfs.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -12,6 +14,12 @@
 namespace {
 
 constexpr int kPathFlags = O_PATH | O_NOFOLLOW | O_CLOEXEC;
+
+// The links of /proc stand for open files, not for paths.
+bool on_proc(int folder_fd) {
+  struct statfs fs {};
+  return ::fstatfs(folder_fd, &fs) == 0 && fs.f_type == PROC_SUPER_MAGIC;
+}
 
 bool is_root(const FolderTrail& trail, const struct stat& st) {
   return st.st_dev == trail.root_device && st.st_ino == trail.root_inode;
@@ -100,6 +108,7 @@ FolderTrail copy_trail(const FolderTrail& trail) {
   copy.outside = trail.outside.duplicate();
   copy.rule = trail.rule;
   copy.stay_inside = trail.stay_inside;
+  copy.keep_magic_links = trail.keep_magic_links;
   copy.links_left = trail.links_left;
   return copy;
 }
@@ -185,6 +194,7 @@ int open_following(FolderTrail& trail, std::string& name, int flags, bool missin
     } else if (errno != ELOOP) {
       return errno;
     }
+    if (trail.keep_magic_links && on_proc(trail.fd())) return kMagicLink;
     const int e = follow_link(trail, name);
     // Not a link after all: it changed between the two calls; look again.
     if (e == EINVAL && --trail.links_left >= 0) continue;

@@ -41,6 +41,10 @@ using LinkRule = bool (*)(int folder_fd, uid_t owner);
 // to open outside the root of a trail that must stay inside.
 constexpr int kLinkNotFollowed = -1;
 constexpr int kOutsideTheRoot = -2;
+// open_following's answer, where the trail keeps magic links, for a /proc
+// link (/proc/self/fd/1) in place of the entry: its target is no path to
+// walk, and only the host's own open can follow it.
+constexpr int kMagicLink = -3;
 
 // Where a walk stands. Inside, the folders entered from the root, the
 // current one last: ".." goes back to the folder entered from, not to
@@ -54,6 +58,7 @@ struct FolderTrail {
   HostFd outside;              // the current folder while outside
   LinkRule rule = nullptr;
   bool stay_inside = false;  // open_following opens nothing outside the root
+  bool keep_magic_links = false;  // open_following stops at a /proc link (kMagicLink)
   int links_left = 40;  // as many links as the host itself follows in one path
 
   int fd() const { return inside.empty() ? outside.get() : inside.back().get(); }

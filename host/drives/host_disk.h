@@ -39,7 +39,8 @@ class HostDisk final : public DosDisk {
   void discard(DosHandle handle) override;
   // copy_file_range between the two host files (host_disk_copy.cpp): a
   // clone or an in-kernel copy; "not done here" (invalid_function) where the
-  // kernel refuses (another file system, no support) or the source is no
+  // kernel refuses for any reason but a full disk (another file system, no
+  // support, a fault the loop then meets itself) or the source is no
   // regular file. Each piece is started towards the device at once.
   DosResult copy_range(DosHandle source, DosHandle dest, std::uint64_t max,
                        std::uint64_t& count) override;

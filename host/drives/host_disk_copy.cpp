@@ -1,12 +1,14 @@
 // Bytes moved between two host files by the kernel: a clone where the file
 // system shares extents (btrfs, xfs), an in-kernel copy elsewhere on one
-// file system; "not done here" where the kernel will not, so that the copy
-// moves them through read and write.
+// file system; "not done here" where the kernel will not (EXDEV, EINVAL,
+// EOPNOTSUPP, ENOSYS and the rest), so that the copy moves them through
+// read and write.
 
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
 #include <cerrno>
 #include <limits>
@@ -16,25 +18,13 @@
 
 namespace {
 
-// The kernel's answers that mean "not between these two files", not "failed":
-// another file system, a file system without the call, an old kernel, a
-// file it cannot copy from.
-constexpr std::array kNotHere{EXDEV, EINVAL, EOPNOTSUPP, ENOSYS};
+// The kernel's refusals that are the copy's end whichever way the bytes go:
+// the destination is full. They are reported as the read and write loop
+// reports them, so that a full disk reads the same either way.
+constexpr std::array kFullDisk{ENOSPC, EDQUOT, EFBIG};
 
-bool not_here(int host_errno) {
-  for (const int e : kNotHere) {
-    if (e == host_errno) return true;
-  }
-  return false;
-}
-
-// The errors that belong to the writing: reported as the read and write
-// loop reports them, so that a full disk reads the same whichever way the
-// bytes went.
-constexpr std::array kWriteErrors{ENOSPC, EDQUOT, EFBIG};
-
-bool is_write_error(int host_errno) {
-  for (const int e : kWriteErrors) {
+bool is_full_disk(int host_errno) {
+  for (const int e : kFullDisk) {
     if (e == host_errno) return true;
   }
   return false;
@@ -74,13 +64,20 @@ DosResult HostDisk::copy_range(DosHandle source, DosHandle dest, std::uint64_t m
   } while (n < 0 && errno == EINTR);
   if (n < 0) {
     const int error = errno;
-    if (not_here(error)) return DosError::invalid_function;
-    if (is_write_error(error)) return host_failure("write", out.target_path, error);
-    return host_failure("copy " + in.target_path + " to", out.target_path, error);
+    if (is_full_disk(error)) return host_failure("write", out.target_path, error);
+    // Any other refusal (another file system, a file system or kernel
+    // without the call, a source it cannot copy from, a fault) is left to
+    // the loop, which meets it again where it is real and reports it as it
+    // always has. The kernel moved nothing: both positions stand.
+    return DosError::invalid_function;
   }
-  // Nothing moved from a file that claims more bytes (one whose contents
-  // the kernel makes up as it is read): read and write find them.
-  if (n == 0 && ::lseek(in.fd, 0, SEEK_CUR) < st.st_size) return DosError::invalid_function;
+  // Nothing moved at the start, or before the size the file claims: a file
+  // whose contents the kernel makes up as it is read (its size 0), or one
+  // the call cannot read; read and write find what there is.
+  if (n == 0) {
+    const off_t at = ::lseek(in.fd, 0, SEEK_CUR);
+    if (at <= 0 || at < st.st_size) return DosError::invalid_function;
+  }
   if (n > 0) {
     // As the batched writes do: start writing the piece out now, so that
     // the fsync at close finds little left. Only a hint.

@@ -13,6 +13,7 @@
 #include <ctime>
 #include <cstring>
 
+#include "host/files/output_place.h"
 #include "host/files/write_all.h"
 #include "host/keys/response_file.h"
 #include "host/log/logfmt.h"
@@ -67,8 +68,14 @@ void end_line_in_handler(int signal_number) {
 
 std::unique_ptr<InstallLog> InstallLog::open(const std::string& path, std::string& error) {
   if (path == "-") return std::unique_ptr<InstallLog>(new InstallLog(STDERR_FILENO, false, false));
+  // Found a part at a time; opened in the folder found, by its name there.
+  OutputPlace place;
+  if (const int e = find_output_place(path, place); e != 0) {
+    error = output_place_problem(e);
+    return nullptr;
+  }
   struct stat st {};
-  if (::stat(path.c_str(), &st) == 0) {
+  if (::fstatat(place.folder(), place.name.c_str(), &st, place.magic ? 0 : AT_SYMLINK_NOFOLLOW) == 0) {
     if (S_ISDIR(st.st_mode)) {
       error = "is a folder";
       return nullptr;
@@ -80,16 +87,16 @@ std::unique_ptr<InstallLog> InstallLog::open(const std::string& path, std::strin
     }
   }
   // Not blocking: a named pipe nobody reads is refused rather than waited on.
-  const int fd =
-      ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOCTTY | O_NONBLOCK, 0644);
+  // No link is followed but /dev/stdout's kind, the process's own.
+  const int follow = place.magic ? 0 : O_NOFOLLOW;
+  const int fd = ::openat(place.folder(), place.name.c_str(),
+                          O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOCTTY | O_NONBLOCK | follow, 0644);
   if (fd < 0) {
     // The two a user meets most, said plainly; the host's words for the rest.
     if (errno == ENXIO) {
       error = "nothing reads from it";
-    } else if (errno == ENOENT) {
-      error = "its folder does not exist";
     } else {
-      error = std::strerror(errno);
+      error = output_place_problem(errno);
     }
     return nullptr;
   }

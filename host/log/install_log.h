@@ -38,6 +38,8 @@ class InstallLog final : public EventLog {
   // the terminal the log would write to.
   void hold();
   void release();
+  // True from hold until release.
+  bool holding() const { return held_; }
   // False once a line could not be written in full. Each line is whole or
   // gone: in a file, a line cut short is cut back off.
   bool all_written() const { return all_written_; }

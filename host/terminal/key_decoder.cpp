@@ -95,6 +95,30 @@ KeyDecoder::Step KeyDecoder::decode_at(std::size_t at, bool timed_out) const {
   return decode_plain(at, timed_out);
 }
 
+std::optional<KeyDecoder::Step> KeyDecoder::decode_control(std::size_t at, bool timed_out) const {
+  const std::string_view rest = std::string_view(pending_).substr(at);
+  const char introducer = rest[1];
+  if (introducer == '[') {
+    for (std::size_t i = 2; i < rest.size(); ++i) {
+      const auto b = static_cast<std::uint8_t>(rest[i]);
+      if (b >= 0x40 && b <= 0x7E) return Step{Step::Kind::skip, i + 1, {}};
+      if (b < 0x20 || b > 0x3F) return Step{Step::Kind::skip, i, {}};  // broken: drop what came
+    }
+    return timed_out ? Step{Step::Kind::skip, rest.size(), {}} : Step{Step::Kind::more, 0, {}};
+  }
+  if (introducer == 'O' && rest.size() >= 3 && burst_of_[at + 2] == burst_of_[at]) {
+    return Step{Step::Kind::skip, 3, {}};
+  }
+  // ESC P and more in the same burst: a device control string, a terminal's
+  // reply that came late (to the cursor-shape query). Swallowed to its ESC \.
+  if (introducer == 'P' && rest.size() >= 3 && burst_of_[at + 2] == burst_of_[at]) {
+    const std::size_t end = rest.find("\x1b\\", 2);
+    if (end != std::string_view::npos) return Step{Step::Kind::skip, end + 2, {}};
+    return timed_out ? Step{Step::Kind::skip, rest.size(), {}} : Step{Step::Kind::more, 0, {}};
+  }
+  return std::nullopt;
+}
+
 KeyDecoder::Step KeyDecoder::decode_escape(std::size_t at, bool timed_out) const {
   const std::string_view rest = std::string_view(pending_).substr(at);
   // A sequence that may still grow into a longer one waits for its end.
@@ -110,18 +134,7 @@ KeyDecoder::Step KeyDecoder::decode_escape(std::size_t at, bool timed_out) const
   if (rest.size() == 1) return timed_out ? esc : Step{Step::Kind::more, 0, {}};
 
   // Control sequences the table does not know: swallowed whole.
-  const char introducer = rest[1];
-  if (introducer == '[') {
-    for (std::size_t i = 2; i < rest.size(); ++i) {
-      const auto b = static_cast<std::uint8_t>(rest[i]);
-      if (b >= 0x40 && b <= 0x7E) return {Step::Kind::skip, i + 1, {}};
-      if (b < 0x20 || b > 0x3F) return {Step::Kind::skip, i, {}};  // broken: drop what came
-    }
-    return timed_out ? Step{Step::Kind::skip, rest.size(), {}} : Step{Step::Kind::more, 0, {}};
-  }
-  if (introducer == 'O' && rest.size() >= 3 && burst_of_[at + 2] == burst_of_[at]) {
-    return {Step::Kind::skip, 3, {}};
-  }
+  if (std::optional<Step> control = decode_control(at, timed_out)) return *control;
 
   // ESC and a key in the same burst: the terminal's way of sending Alt.
   if (burst_of_[at + 1] != burst_of_[at]) return esc;

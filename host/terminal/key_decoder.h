@@ -13,7 +13,9 @@
 //   keypad key cut by the delay after ESC O is Alt+O (what Alt+Shift+O
 //   sends) and then the rest as typed; cut after ESC, Esc and the letters.
 // - Any other CSI or SS3 sequence is swallowed whole, so a key this table
-//   does not know never types its bytes into a line.
+//   does not know never types its bytes into a line; so is a device control
+//   string (ESC P ... ESC \, with more than ESC P in its burst), a
+//   terminal's reply that came late.
 
 #include <cstdint>
 #include <map>
@@ -61,6 +63,8 @@ class KeyDecoder {
   };
   Step decode_at(std::size_t at, bool timed_out) const;
   Step decode_escape(std::size_t at, bool timed_out) const;
+  // A CSI, SS3 or device control sequence the table does not know, to swallow; nothing for none.
+  std::optional<Step> decode_control(std::size_t at, bool timed_out) const;
   Step decode_plain(std::size_t at, bool timed_out) const;
   bool is_strict_prefix(std::string_view bytes) const;
   void take(std::size_t count);

@@ -182,8 +182,9 @@ struct TerminalSession::Parts {
   std::string meta_reset;                            // mode 1036 as the user had it; "" if untouched
   std::unique_ptr<TerminalDisplay> display;
   std::unique_ptr<TerminalKeyboard> keyboard;
-  TerminalBell bell;
+  std::unique_ptr<TerminalBell> bell;
   std::vector<std::pair<int, struct sigaction>> previous;  // handlers to put back
+  bool lines_follow = false;                         // the end leaves the cursor below the final screen
 };
 
 namespace {
@@ -239,13 +240,17 @@ bool start_screen(Parts& p, std::string& error) {
   // A terminal that cannot place the cursor (TERM=dumb) would show the
   // screen's texts run together: refused like an unknown one.
   if (p.screen == nullptr || !capability("cup").has_value()) {
+    const bool known = p.screen != nullptr;
     if (p.screen != nullptr) {
       endwin();
       delscreen(p.screen);
       p.screen = nullptr;
     }
+    // Why, and the ways on: the right TERM, or a run that needs no screen.
     const char* term = std::getenv("TERM");
-    error = std::string("cannot drive this terminal (TERM=") + (term ? term : "") + ")";
+    error = std::string("cannot drive this terminal (TERM=") + (term ? term : "") + "): " +
+            (known ? "it cannot place the cursor" : "the terminfo database has no entry for it") +
+            "; set TERM to the terminal's name, or run with --frontend=lines or unattended with --keys FILE";
     return false;
   }
   if (has_colors()) {
@@ -342,6 +347,7 @@ void make_devices(Parts& p, const TerminalSettings& settings, const TerminalRepl
   p.display = std::make_unique<TerminalDisplay>(look, hooks);
   KeyDecoder decoder(key_sequences(capability), escape_delay_ms(), p.utf8);
   p.keyboard = std::make_unique<TerminalKeyboard>(STDIN_FILENO, p.wake_pipe[0], std::move(decoder), hooks);
+  p.bell = std::make_unique<TerminalBell>(hooks);
   p.keyboard->take_early_input(replies.keys, typed_ahead);
 }
 
@@ -349,7 +355,7 @@ void make_devices(Parts& p, const TerminalSettings& settings, const TerminalRepl
 
 std::unique_ptr<TerminalSession> TerminalSession::start(std::string& error, const TerminalSettings& settings) {
   if (!isatty(STDIN_FILENO) || !isatty(STDOUT_FILENO)) {
-    error = "standard input and output must be a terminal (or give --keys FILE)";
+    error = "standard input and output must be a terminal for the full screen (or run with --frontend=lines, or unattended with --keys FILE)";
     return nullptr;
   }
   std::setlocale(LC_ALL, "");
@@ -366,8 +372,11 @@ std::unique_ptr<TerminalSession> TerminalSession::start(std::string& error, cons
     return nullptr;
   }
   const std::size_t typed_ahead = enter_raw_mode();
-  // Asked once raw, so that the replies are neither echoed nor held for a line.
-  const TerminalReplies replies = ask_terminal(STDIN_FILENO, STDOUT_FILENO, kRepliesWaitMs);
+  // Asked once raw, so that the replies are neither echoed nor held for a line;
+  // only where the entry can set the cursor's shape: older terminals (the
+  // Linux console, a VT220) may show a query they do not know as text.
+  const TerminalReplies replies =
+      capability("Ss") ? ask_terminal(STDIN_FILENO, STDOUT_FILENO, kRepliesWaitMs) : TerminalReplies{};
   prepare_restore(*parts, replies);
   install_handlers(*parts);
   make_devices(*parts, settings, replies, typed_ahead);
@@ -399,6 +408,11 @@ void end_with_final_screen(Parts& p) {
   if (p.display->has_shown()) {
     text += final_screen_text(p.display->cells(), p.display->cursor(), p.colors, p.utf8, COLS, codes);
     text += capability("cnorm").value_or("");
+    // Lines said after the end (the log held back, the program's last
+    // words) start on a line of their own under the screen, not over it.
+    if (p.lines_follow) {
+      for (int row = p.display->cursor().row; row <= kScreenRows; ++row) text += "\r\n";
+    }
   }
   // After cnorm, which in xterm's entry also stops the cursor's blinking.
   if (p.display->shape_changed()) text += p.shape_reset;
@@ -433,6 +447,16 @@ TerminalSession::~TerminalSession() {
   release(p);
 }
 
+void TerminalSession::lines_follow() { parts_->lines_follow = true; }
+
+bool shares_dialogue_terminal(int fd) {
+  struct stat mine {};
+  struct stat dialogue {};
+  if (!isatty(fd) || !isatty(STDOUT_FILENO)) return false;
+  if (fstat(fd, &mine) != 0 || fstat(STDOUT_FILENO, &dialogue) != 0) return false;
+  return mine.st_rdev == dialogue.st_rdev;
+}
+
 Display& TerminalSession::display() { return *parts_->display; }
 Keyboard& TerminalSession::keyboard() { return *parts_->keyboard; }
-Bell& TerminalSession::bell() { return parts_->bell; }
+Bell& TerminalSession::bell() { return *parts_->bell; }

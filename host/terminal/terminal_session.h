@@ -36,6 +36,9 @@ class TerminalSession {
   Display& display();
   Keyboard& keyboard();
   Bell& bell();
+  // Something will be said on this terminal after the end: the end leaves
+  // the cursor on a line of its own below the final screen.
+  void lines_follow();
 
   struct Parts;
 
@@ -43,3 +46,7 @@ class TerminalSession {
   explicit TerminalSession(std::unique_ptr<Parts> parts);
   std::unique_ptr<Parts> parts_;  // the display, keyboard and bell, and what restores the terminal
 };
+
+// True when fd is a terminal, the one standard output (the dialogue's
+// screen) is on: what is written to it lands on that screen.
+bool shares_dialogue_terminal(int fd);

@@ -80,6 +80,8 @@ $d/run.keys"
 check "vezovoda --" "--answers
 --current-drive
 --drive
+--dry-run
+--frontend
 --help
 --keys
 --log
@@ -88,6 +90,8 @@ check "vezovoda --" "--answers
 --save-answers
 --screen-out
 --version"
+check "vezovoda --dr" "--drive
+--dry-run"
 check "vezovoda --sa" "--save-answers"
 check "vezovoda --sc" "--screen-out"
 check "vezovoda --no" "--no-progress"
@@ -102,6 +106,10 @@ check "vezovoda --drive c=$d/disk" "$d/disk a
 $d/diskb"
 check "vezovoda --current-drive " "$(printf '%s\n' {A..Z})"
 check "vezovoda --current-drive c" "C"
+check "vezovoda --frontend " "lines
+screen"
+check "vezovoda --frontend l" "lines"
+check "vezovoda --frontend=s" "screen"
 # The file options: files, and folders to go on into.
 for option in --keys --record --screen-out --log --answers --save-answers; do
   check "vezovoda $option $d/" "$files" "-o filenames"

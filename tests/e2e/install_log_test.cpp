@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 
 #include <csignal>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -180,6 +181,54 @@ TEST_F(InstallLogTest, ALogToTheDialoguesTerminalComesOnceTheTerminalIsGivenBack
   EXPECT_GT(first, raw.rfind("\x1b[?1049l")) << "after the normal screen is back";
   EXPECT_NE(raw.find("event=break where=ask_existing_copy", first), std::string::npos);
   EXPECT_NE(raw.find("event=end status=130", first), std::string::npos);
+}
+
+TEST_F(InstallLogTest, ALogReaderThatGoesAwayLeavesTheInstallationToFinish) {
+  // head reads the first bytes and leaves: every later line meets a broken pipe.
+  const std::string command = "bash -c '" + std::string(VEZOVODA_BINARY) + " --drive A=" + a.str() + " --drive C=" +
+                              c.str() + " --keys " + out.str() + "/new.keys --log - 2>&1 | head -c 300 >/dev/null;" +
+                              " exit ${PIPESTATUS[0]}'";
+  const int status = std::system(command.c_str());
+  ASSERT_TRUE(WIFEXITED(status)) << "killed by signal " << (WIFSIGNALED(status) ? WTERMSIG(status) : 0);
+  EXPECT_EQ(WEXITSTATUS(status), 7) << "an output file that failed";
+  EXPECT_EQ(c.get("VORLA.EXE"), "MZ the application") << "the installation went on to its end";
+  EXPECT_TRUE(c.has("VORLA.DAT"));
+}
+
+TEST_F(InstallLogTest, TheHeldLinesAndTheLastWordsStandBelowTheKeptFinalScreen) {
+  // Taller than the screen: the final screen keeps rows 1-25, what follows
+  // comes under it.
+  RunOptions o = options({"--log", "-"});
+  o.rows = 60;
+  PtyTerminal t(o);
+  ASSERT_TRUE(t.wait_for_key_wait()) << t.dump();
+  t.type("y");
+  t.type("\r");
+  ASSERT_TRUE(t.wait_for_text("Do you have and existing copy")) << t.dump();
+  t.send("\x03");  // Ctrl+C: the break stop, with the cursor inside the frame
+  ASSERT_TRUE(t.wait_for_text("Hit any key")) << t.dump();
+  t.wait_for_key_wait();
+  t.send("x");
+  ASSERT_EQ(t.wait_exit(), std::optional<int>(130));
+  t.wait_settled();
+  int first_log_row = 0;
+  for (int row = 1; row <= t.rows() && first_log_row == 0; ++row) {
+    if (t.row_text(row).find("time=") != std::string::npos) first_log_row = row;
+  }
+  ASSERT_GT(first_log_row, 0) << t.dump();
+  EXPECT_EQ(t.row_text(first_log_row).rfind("time=", 0), 0u) << "a line of its own:\n" << t.dump();
+  EXPECT_GT(first_log_row, 25) << "below the final screen:\n" << t.dump();
+  // The frame's bottom row and the stop's text are whole above it.
+  bool stop_text_kept = false;
+  for (int row = 1; row < first_log_row; ++row) {
+    stop_text_kept = stop_text_kept || t.row_text(row).find("Hit any key to return to system") == 0;
+  }
+  EXPECT_TRUE(stop_text_kept) << t.dump();
+  std::string below;
+  for (int row = first_log_row; row <= t.rows(); ++row) below += t.row_text(row) + "\n";
+  EXPECT_NE(below.find("vezovoda: stopped by Ctrl+C or Ctrl+Break (the break stop) at the existing copy"),
+            std::string::npos)
+      << t.dump();
 }
 
 }  // namespace

@@ -145,3 +145,34 @@ TEST_F(InstallationTest, AnUpgradeInPlaceKeepsTheInstalledDataFile) {
 }
 
 }  // namespace
+
+namespace {
+
+// Answers by name at a terminal: the questions they answer pass by, the one
+// they leave open is asked there, and --save-answers keeps all of them.
+TEST_F(InstallationTest, AnswersLeaveTheOpenQuestionToTheTerminal) {
+  files_test::ScratchFolder outside;
+  c.make_folder("GAMES");
+  outside.put("site.answers",
+              "color_monitor = y\nexisting_copy = n\nnew_drive = c\n"
+              "foreground = green\nbackground = red\nborder = cyan\naccent = light_red\ncolors_ok = yes\n");
+  e2e::RunOptions o;
+  o.arguments = {"--drive", "A=" + a.str(), "--drive", "C=" + c.str(), "--answers", outside.str() + "/site.answers",
+                 "--save-answers", outside.str() + "/saved.answers"};
+  o.directory = a.str();
+  PtyTerminal t(o);
+  ASSERT_TRUE(t.wait_for_text("In which directory shall I put it?", e2e::Deadline(5000))) << t.dump();
+  ASSERT_TRUE(t.wait_for_key_wait()) << t.dump();
+  t.send("games\r");
+  EXPECT_EQ(t.wait_exit(), std::optional<int>(0)) << t.dump();
+  expect_completion_shown(t);
+  for (const char* name : {"VORLA.EXE", "PURNO.DAT", "VORLA.DAT"}) expect_copied(name, "GAMES/");
+  EXPECT_EQ(c.get("GAMES/VEZOVODA.DAT"), record({"C", "Y", "0", "1207", "2", "4", "3", "12", "Master text"}));
+  const std::string saved = outside.get("saved.answers");
+  EXPECT_NE(saved.find("# In which directory shall I put it? Press <ENTER> if root directory\nnew_directory = games\n"),
+            std::string::npos)
+      << saved;
+  EXPECT_NE(saved.find("\nforeground = green\n"), std::string::npos) << saved;
+}
+
+}  // namespace

@@ -115,14 +115,8 @@ bool typed_unread(int master) {
   return count > 0;
 }
 
-}  // namespace
-
-PtyTerminal::PtyTerminal(const RunOptions& options)
-    : rows_(options.rows), columns_(options.columns), answers_queries_(options.answers_queries),
-      answers_cursor_shape_(options.answers_cursor_shape), meta_sends_escape_(options.meta_sends_escape) {
-  winsize size{};
-  size.ws_row = static_cast<unsigned short>(rows_);
-  size.ws_col = static_cast<unsigned short>(columns_);
+// A small clean environment for the program, with the test's own settings.
+std::vector<std::string> child_environment(const RunOptions& options) {
   std::vector<std::string> env = {"TERM=xterm-256color", "LANG=C.UTF-8", "LC_ALL=C.UTF-8"};
   if (const char* path = std::getenv("PATH")) env.push_back(std::string("PATH=") + path);
   // The sanitizers' settings reach the program under test as they reach the tests.
@@ -135,6 +129,18 @@ PtyTerminal::PtyTerminal(const RunOptions& options)
     std::erase_if(env, [&](const std::string& e) { return e.starts_with(name); });
     env.push_back(setting);
   }
+  return env;
+}
+
+}  // namespace
+
+PtyTerminal::PtyTerminal(const RunOptions& options)
+    : rows_(options.rows), columns_(options.columns), answers_queries_(options.answers_queries),
+      answers_cursor_shape_(options.answers_cursor_shape), meta_sends_escape_(options.meta_sends_escape) {
+  winsize size{};
+  size.ws_row = static_cast<unsigned short>(rows_);
+  size.ws_col = static_cast<unsigned short>(columns_);
+  std::vector<std::string> env = child_environment(options);
   std::vector<std::string> args = {options.program.empty() ? std::string(VEZOVODA_BINARY) : options.program};
   args.insert(args.end(), options.arguments.begin(), options.arguments.end());
 
@@ -171,7 +177,10 @@ PtyTerminal::PtyTerminal(const RunOptions& options)
   }
   close(slave);
   fcntl(master_, F_SETFL, fcntl(master_, F_GETFL) | O_NONBLOCK);
+  start_emulator(options.terminal_state);
+}
 
+void PtyTerminal::start_emulator(const std::string& state) {
   vt_ = vterm_new(rows_, columns_);
   vterm_set_utf8(vt_, 1);
   vterm_output_set_callback(vt_, cb_output, this);
@@ -179,9 +188,8 @@ PtyTerminal::PtyTerminal(const RunOptions& options)
   vterm_screen_enable_altscreen(screen_, 1);
   vterm_screen_set_callbacks(screen_, &kCallbacks, this);
   vterm_screen_reset(screen_, 1);
-  if (!options.terminal_state.empty()) {
-    vterm_input_write(vt_, options.terminal_state.data(), options.terminal_state.size());
-  }
+  // The user's settings, before the program's first byte is read.
+  if (!state.empty()) vterm_input_write(vt_, state.data(), state.size());
 }
 
 void PtyTerminal::on_reply(std::string_view bytes) {
@@ -322,12 +330,13 @@ bool PtyTerminal::wait_for(const std::function<bool()>& cond, Deadline deadline)
 }
 
 bool PtyTerminal::wait_for_text(std::string_view text, Deadline deadline) {
+  // The rows one after another: a line longer than the terminal (a long
+  // path in a message) wraps on into the next row.
   return wait_for(
       [&] {
-        for (int row = 1; row <= rows_; ++row) {
-          if (row_text(row).find(text) != std::string::npos) return true;
-        }
-        return false;
+        std::string screen;
+        for (int row = 1; row <= rows_; ++row) screen += row_text(row);
+        return screen.find(text) != std::string::npos;
       },
       deadline);
 }

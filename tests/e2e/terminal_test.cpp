@@ -12,6 +12,7 @@
 #include <csignal>
 #include <cstdlib>
 #include <fstream>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -91,6 +92,21 @@ TEST_F(TerminalTest, TheDisplayTypeQuestionStandsAtRow12Column21InGreyOnBlack) {
   EXPECT_EQ(cursor.shape, kShapeUnderline) << "overwrite mode";
   EXPECT_TRUE(t->on_alternate_screen());
   EXPECT_FALSE(t->line_mode()) << "raw mode while the program runs";
+}
+
+// The harness tells the program's key waits from what the kernel shows, so
+// the program runs as a user runs it: no setting of its own for the tests.
+TEST_F(TerminalTest, TheProgramRunsWithTheEnvironmentOfAUserOnly) {
+  auto t = start();
+  std::ifstream in("/proc/" + std::to_string(t->pid()) + "/environ");
+  std::set<std::string> names;
+  for (std::string entry; std::getline(in, entry, '\0');) names.insert(entry.substr(0, entry.find('=')));
+  ASSERT_EQ(names.count("TERM"), 1u) << "the program's environment was read";
+  const std::set<std::string> user = {"TERM", "LANG", "LC_ALL", "PATH", "ASAN_OPTIONS", "UBSAN_OPTIONS", "LSAN_OPTIONS"};
+  for (const std::string& name : names) EXPECT_EQ(user.count(name), 1u) << name << " is no user's setting";
+  t->type("y");
+  t->type(keys::kEnter);
+  EXPECT_TRUE(t->wait_for_text("Do you have and existing copy")) << "and its key waits are seen\n" << t->dump();
 }
 
 TEST_F(TerminalTest, RedoFromStartAfterACommaAnswer) {
@@ -334,6 +350,25 @@ TEST_F(TerminalTest, KeysTypedBeforeTheProgramStartedAnswerItsQuestions) {
   }
 }
 
+TEST_F(TerminalTest, OnlyATerminalThatCanSetTheCursorsShapeIsAskedAboutItself) {
+  struct Case {
+    const char* term;
+    bool asked;
+  };
+  for (const Case& c : {Case{"xterm-256color", true}, Case{"tmux-256color", true}, Case{"vt220", false},
+                        Case{"linux", false}}) {
+    RunOptions o = machine.options();
+    o.environment = {std::string("TERM=") + c.term};
+    o.meta_sends_escape = 2;
+    PtyTerminal t(o);
+    ASSERT_TRUE(t.wait_for_key_wait()) << c.term << "\n" << t.dump();
+    const std::string& raw = t.raw_output();
+    EXPECT_EQ(raw.find("\x1bP$q q\x1b\\") != std::string::npos, c.asked) << c.term;
+    EXPECT_EQ(raw.find("\x1b[?1036$p") != std::string::npos, c.asked) << c.term;
+    EXPECT_EQ(raw.find("\x1b[?1036h") != std::string::npos, c.asked) << c.term;
+  }
+}
+
 TEST_F(TerminalTest, AltAsAnEscPrefixWhileTheProgramRunsAndAsFoundAfter) {
   struct Case {
     const char* what;
@@ -378,11 +413,28 @@ struct ExitCase {
   std::vector<std::string> environment = {};  // over the usual TERM and LANG
 };
 
-TEST(TerminalExit, WithoutATerminalOrResponseFileItRefusesToStart) {
-  const std::string command = std::string(VEZOVODA_BINARY) + " </dev/null >/dev/null 2>&1";
-  const int status = std::system(command.c_str());
-  ASSERT_TRUE(WIFEXITED(status));
-  EXPECT_EQ(WEXITSTATUS(status), 2);
+// The full screen without a terminal is refused, and the refusal names the
+// frontend that works there; asked for nothing, that one is taken.
+TEST(TerminalExit, WithoutATerminalTheScreenIsRefusedAndLinesAreTaken) {
+  files_test::ScratchFolder folder;
+  struct Case {
+    const char* arguments;
+    int status;
+    const char* said;  // on standard error
+  };
+  const Case cases[] = {
+      {"--frontend=screen", 2, "must be a terminal for the full screen (or run with --frontend=lines, or unattended with --keys FILE)"},
+      // Lines from /dev/null: the input ends at the first question.
+      {"", 3, "no more keys: the input ended"},
+  };
+  for (const Case& c : cases) {
+    const std::string err = folder.str() + "/err.txt";
+    const std::string command = std::string(VEZOVODA_BINARY) + " " + c.arguments + " </dev/null >/dev/null 2>" + err;
+    const int status = std::system(command.c_str());
+    ASSERT_TRUE(WIFEXITED(status)) << c.arguments;
+    EXPECT_EQ(WEXITSTATUS(status), c.status) << c.arguments;
+    EXPECT_NE(folder.get("err.txt").find(c.said), std::string::npos) << c.arguments << ": " << folder.get("err.txt");
+  }
 }
 
 TEST(TerminalExit, StatusesOfTheHostsEnds) {
@@ -414,9 +466,10 @@ TEST(TerminalExit, StatusesOfTheHostsEnds) {
        "no more keys"},
       // The screen library keeps what it read of a terminal it refuses: its
       // leak, not the program's, so the leak check is off for this one run.
-      {"a terminal the screen library does not know", {}, 2, "cannot drive this terminal",
+      {"a terminal the screen library does not know", {"--frontend=screen"}, 2, "cannot drive this terminal",
        {"TERM=no-such-term", "ASAN_OPTIONS=detect_leaks=0"}},
-      {"a terminal that cannot place the cursor", {}, 2, "cannot drive this terminal (TERM=dumb)", {"TERM=dumb"}},
+      {"a terminal that cannot place the cursor", {"--frontend=screen"}, 2,
+       "cannot drive this terminal (TERM=dumb): it cannot place", {"TERM=dumb"}},
   };
   for (const ExitCase& c : cases) {
     RunOptions o;
@@ -425,6 +478,29 @@ TEST(TerminalExit, StatusesOfTheHostsEnds) {
     PtyTerminal t(o);
     EXPECT_EQ(t.wait_exit(), std::optional<int>(c.status)) << c.what;
     EXPECT_TRUE(t.wait_for_text(c.shown)) << c.what << "\n" << t.dump();
+  }
+}
+
+TEST(TerminalExit, AnUndrivableTerminalSaysWhyAndWhatToDo) {
+  struct Case {
+    const char* term;
+    const char* why;
+  };
+  const Case cases[] = {
+      {"no-such-term", "the terminfo database has no entry for it"},
+      {"dumb", "it cannot place the cursor"},
+  };
+  for (const Case& c : cases) {
+    RunOptions o;
+    o.arguments = {"--frontend=screen"};  // without it, such a terminal gets the lines
+    o.environment = {std::string("TERM=") + c.term, "ASAN_OPTIONS=detect_leaks=0"};
+    PtyTerminal t(o);
+    EXPECT_EQ(t.wait_exit(), std::optional<int>(2)) << c.term;
+    const std::string said = t.raw_output();
+    const std::string want = std::string("vezovoda: cannot drive this terminal (TERM=") + c.term + "): " + c.why +
+                             "; set TERM to the terminal's name, or run with --frontend=lines or unattended "
+                             "with --keys FILE";
+    EXPECT_NE(said.find(want), std::string::npos) << said;
   }
 }
 

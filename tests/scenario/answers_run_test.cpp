@@ -14,99 +14,21 @@
 #include <string>
 #include <vector>
 
+#include "support/run_cases.h"
 #include "support/scenario.h"
 #include "support/scratch_folder.h"
 
 namespace {
 
 namespace fs = std::filesystem;
+using scenario::DriveFiles;
 using scenario::Machine;
 using scenario::Outcome;
-
-// Every file of every drive: its bytes, and its time where the run copied
-// it (a file the run writes itself has the time of the run).
-struct DriveFiles {
-  std::map<std::string, std::string> bytes;
-  std::map<std::string, fs::file_time_type> times;
-  bool operator==(const DriveFiles&) const = default;
-};
-
-DriveFiles drive_files(const Machine& m) {
-  DriveFiles files;
-  for (const char drive : {'A', 'B', 'C', 'D'}) {
-    if (!m.mounted(drive)) continue;
-    for (const auto& entry : fs::recursive_directory_iterator(m.folder(drive))) {
-      if (!entry.is_regular_file()) continue;
-      const std::string name = drive + (":" + fs::relative(entry.path(), m.folder(drive)).string());
-      std::ifstream in(entry.path(), std::ios::binary);
-      files.bytes[name] = std::string(std::istreambuf_iterator<char>(in), {});
-      if (entry.path().filename() != "VEZOVODA.DAT") files.times[name] = entry.last_write_time();
-    }
-  }
-  return files;
-}
-
-std::string file_text(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), {});
-}
-
-// A case: the machine, the keys a user types, the same run as answers (and
-// the keys left for what a file cannot answer).
-struct RunCase {
-  const char* name;
-  std::function<void(Machine&)> setup;  // drives and files besides the master copy
-  std::string typed;
-  std::string answers;
-  std::string keys_after_answers;  // the second asking after a retry
-  int status;
-};
-
-void mount_c(Machine& m) { m.mount('C'); }
-
-void installed_copy(Machine& m) {
-  m.put_file('C', "VORLA/VORLA.DAT", "INSTALLED\r\n7,7,7,7,7,7\r\n", 900'000'000);
-  m.put_file('C', "VORLA/VEZOVODA.DAT", "C\r\nY\r\n0\r\n5\r\n1\r\n2\r\n3\r\n4\r\nold\r\n", 900'000'000);
-  m.put_file('C', "VORLA/VORLA.EXE", "old program", 900'000'000);
-}
-
-const std::string kTypedColours = "2{Enter}4{Enter}3{Enter}12{Enter}y";
-const std::string kAnsweredColours =
-    "foreground = green\nbackground = 4\nborder = cyan\naccent = Light_Red\ncolors_ok = y\n";
-
-std::vector<RunCase> run_cases() {
-  return {
-      {"new on A, colour", {}, "y{Enter}n{Enter}a" + kTypedColours,
-       "color_monitor = yes\nexisting_copy = no\nnew_drive = a\n" + kAnsweredColours, "", 0},
-      {"new on B, mono", [](Machine& m) { m.mount('B'); }, "n{Enter}n{Enter}b",
-       "color_monitor = no\nexisting_copy = no\nnew_drive = B\n", "", 0},
-      {"new on C root, colour", mount_c, "y{Enter}n{Enter}c{Enter}" + kTypedColours,
-       "# the root of C\ncolor_monitor = y\nexisting_copy = n\nnew_drive = c\nnew_directory =\n" +
-           kAnsweredColours,
-       "", 0},
-      {"new in a directory of D, mono",
-       [](Machine& m) {
-         m.mount('D');
-         m.make_folder('D', "GAMES");
-       },
-       "n{Enter}n{Enter}dgames{Enter}",
-       "color_monitor = n\nexisting_copy = n\nnew_drive = d\nnew_directory = games\n", "", 0},
-      {"upgrade in C:\\VORLA, colours kept", installed_copy,
-       "y{Enter}y{Enter}cVORLA{Enter}0{Enter}0{Enter}{Enter}0{Enter}n1{Enter}0{Enter}0{Enter}0{Enter}y",
-       "color_monitor = y\nexisting_copy = y\nexisting_drive = c\nexisting_directory = VORLA\n"
-       "foreground = keep\nbackground = keep\nborder = keep\naccent = keep\ncolors_ok = n\n",
-       "1{Enter}0{Enter}0{Enter}0{Enter}y", 0},
-      {"the open-error screen, quit", mount_c, "y{Enter}y{Enter}cNONE{Enter}q",
-       "color_monitor = y\nexisting_copy = y\nexisting_drive = C\nexisting_directory = NONE\n"
-       "open_error = quit\n",
-       "", 1},
-      {"the open-error screen, retry", mount_c,
-       "y{Enter}y{Enter}cNONE{Enter}{Enter}n{Enter}c{Enter}" + kTypedColours,
-       "color_monitor = y\nexisting_copy = y\nexisting_drive = C\nexisting_directory = NONE\n"
-       "open_error = retry\nnew_drive = c\nnew_directory = \"\"\n" + kAnsweredColours,
-       "n{Enter}", 0},
-  };
-}
+using scenario::RunCase;
+using scenario::run_cases;
+using scenario::drive_files;
+using scenario::file_text;
+using scenario::kTypedColours;
 
 struct AnswersRunTest : ::testing::Test {
   files_test::ScratchFolder outside;  // the answers files, beside the drives
@@ -143,7 +65,8 @@ TEST_F(AnswersRunTest, AnswersGiveTheFilesRecordsAndScreenOfTheTypedRun) {
     answered_machine->answers_from(put("run.answers", c.answers));
     const Outcome answered = answered_machine->run(c.keys_after_answers);
     EXPECT_FALSE(answered.keys_ran_out);
-    EXPECT_TRUE(answered.complaints.empty()) << answered.complaints.front();
+    // Nothing said of the answers themselves: only the end, as the typed run says it.
+    EXPECT_EQ(answered.complaints, typed.complaints);
     expect_same(typed, *typed_machine, answered, *answered_machine);
   }
 }

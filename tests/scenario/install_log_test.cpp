@@ -309,7 +309,7 @@ TEST_F(InstallLogRun, ASignalMidCopyLeavesTheCopysLineLastBeforeTheEnd) {
   EXPECT_EQ(lines[lines.size() - 2],
             "copy source=A:\\VORLA.EXE source_path={A}/VORLA.EXE dest=C:\\VORLA.EXE dest_path={C}/VORLA.EXE"
             " bytes=77824 result=stopped signal=15 ms=N");
-  EXPECT_EQ(lines.back(), "end status=143");
+  EXPECT_EQ(lines.back(), "end status=143 message=ended by signal 15 (SIGTERM)");
   EXPECT_FALSE(fs::exists(machine.folder('C') / "VORLA.EXE"));
 }
 
@@ -325,14 +325,16 @@ TEST_F(InstallLogRun, RunTimeErrorsAndTheBreakSayWhereAndWhoTookThem) {
       {"the master record is missing: the trap takes it", "y{Enter}{Enter}",
        [](Machine& m) { fs::remove(m.folder('A') / "VEZOVODA.DAT"); },
        {"open name=A:\\VEZOVODA.DAT path={A}/VEZOVODA.DAT mode=input error=file_not_found",
-        "error number=53 message=File not found where=load_master_configuration taken_by=trap",
+        "error number=53 message=File not found where=load_master_configuration place=opening A:\\VEZOVODA.DAT"
+        " taken_by=trap",
         "stage stage=show_not_found_screen", "answer key={Enter}"}},
       {"no such directory: the read-back stops the program", "y{Enter}n{Enter}cnone{Enter}" + kColours + "{Enter}",
        [](Machine&) {},
        {"copy source=A:\\VORLA.EXE source_path={A}/VORLA.EXE dest=C:\\NONE\\VORLA.EXE bytes=0 result=failed"
         " code=-1 ms=N",
         "open name=C:\\NONE\\VEZOVODA.DAT mode=input error=path_not_found",
-        "error number=76 message=Path not found where=transfer_and_complete taken_by=stop"}},
+        "error number=76 message=Path not found where=transfer_and_complete place=opening C:\\NONE\\VEZOVODA.DAT"
+        " taken_by=stop"}},
       {"Ctrl+C at the first question", "ye{Ctrl+C}{Enter}", [](Machine&) {},
        {"stage stage=ask_display_type", "break where=ask_display_type"}},
       {"a disk fault in a copy: the copy's line, then the stop", "y{Enter}n{Enter}c{Enter}" + kColours + "{Enter}",
@@ -341,7 +343,8 @@ TEST_F(InstallLogRun, RunTimeErrorsAndTheBreakSayWhereAndWhoTookThem) {
         "discard name=C:\\VORLA.EXE path={C}/VORLA.EXE mode=output bytes=0",
         "copy source=A:\\VORLA.EXE source_path={A}/VORLA.EXE dest=C:\\VORLA.EXE dest_path={C}/VORLA.EXE bytes=0"
         " result=stopped error=70 ms=N",
-        "error number=70 message=Permission denied where=transfer_and_complete taken_by=stop"},
+        "error number=70 message=Permission denied where=transfer_and_complete"
+        " place=copying A:\\VORLA.EXE to C:\\VORLA.EXE taken_by=stop"},
        // The master record's write is the first; the first copy's the second.
        [](files_test::FaultyDisk& d) { d.fail(files_test::DiskService::write, 2, DosError::write_protected); }},
   };

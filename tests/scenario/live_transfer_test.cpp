@@ -6,6 +6,7 @@
 
 #include <csignal>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -141,25 +142,46 @@ TEST_F(LiveTransferTest, AnEndingSignalMidCopyDropsThatCopyAndCopiesNothingMore)
   }
 }
 
+// The record is written at its close, in one write: a signal then drops it,
+// whether the next disk call stops (as the program's disk does once a signal
+// is noted) or the disk would take every later call, so that only the drop
+// keeps the old record.
 TEST_F(LiveTransferTest, AnEndingSignalWhileARecordIsWrittenLeavesTheOldRecord) {
-  const std::optional<std::string> before = machine.read_file('A', "VEZOVODA.DAT");
-  std::unique_ptr<FaultyDisk> faulty;
-  const Outcome out = machine.run(kNewInstallOnC, [&](DosDisk& host) -> DosDisk& {
-    faulty = std::make_unique<FaultyDisk>(host);
-    // The first create is the installed record's, over the master copy's.
-    faulty->before_call = [](DiskService service, int n) {
-      if (service == DiskService::create && n == 1) note_ending_signal(SIGINT);
-    };
-    return *faulty;
-  });
-  EXPECT_EQ(out.exit_status, 128 + SIGINT);
-  EXPECT_EQ(machine.read_file('A', "VEZOVODA.DAT"), before);
-  std::vector<std::string> entries;
-  for (const auto& e : std::filesystem::directory_iterator(machine.folder('A'))) {
-    entries.push_back(e.path().filename().string());
+  struct Case {
+    const char* what;
+    std::function<void(DiskService, int)> before_call;
+  };
+  const Case cases[] = {
+      {"met at the record's write only",
+       [](DiskService service, int n) {
+         if (service == DiskService::write && n == 1) throw EndingSignal{SIGINT};
+       }},
+      // The first create is the installed record's, over the master copy's.
+      {"noted at the record's create",
+       [](DiskService service, int n) {
+         if (service == DiskService::create && n == 1) note_ending_signal(SIGINT);
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::optional<std::string> before = machine.read_file('A', "VEZOVODA.DAT");
+    std::unique_ptr<FaultyDisk> faulty;
+    const Outcome out = machine.run(kNewInstallOnC, [&](DosDisk& host) -> DosDisk& {
+      faulty = std::make_unique<FaultyDisk>(host);
+      faulty->before_call = c.before_call;
+      return *faulty;
+    });
+    forget_ending_signal();
+    EXPECT_EQ(out.exit_status, 128 + SIGINT);
+    EXPECT_EQ(machine.read_file('A', "VEZOVODA.DAT"), before);
+    EXPECT_EQ(faulty->open_handles(), 0) << "the record dropped, not left open";
+    std::vector<std::string> entries;
+    for (const auto& e : std::filesystem::directory_iterator(machine.folder('A'))) {
+      entries.push_back(e.path().filename().string());
+    }
+    EXPECT_EQ(entries.size(), 4u) << "the four master files and nothing beside them";
+    EXPECT_TRUE(std::filesystem::is_empty(machine.folder('C')));
   }
-  EXPECT_EQ(entries.size(), 4u) << "the four master files and nothing beside them";
-  EXPECT_TRUE(std::filesystem::is_empty(machine.folder('C')));
 }
 
 }  // namespace

@@ -226,14 +226,14 @@ TEST_F(TransferTest, CopyListReportsOneRowPerFileFromRow13) {
     if (k.purno_missing) fs::remove(a().path() / "PURNO.DAT");
     s.data.loaded = k.data_loaded;
     s.target_path = k.target_path;
-    s.failed_copies = 0;
+    s.failed_copies.clear();
     ASSERT_EQ(run(full_for(k.full), [&](Runtime& rt) { copy_application_files(s, rt); }), 0);
     EXPECT_EQ(row_text(12, 25, 27), "Copying files to new drive.");
     for (std::size_t i = 0; i < k.rows.size(); ++i) {
       EXPECT_EQ(row_text(13 + static_cast<int>(i), 25, k.rows[i].size()), k.rows[i]) << "row " << 13 + i;
     }
     EXPECT_TRUE(row_blank(13 + static_cast<int>(k.rows.size())));
-    EXPECT_EQ(s.failed_copies, k.failed);
+    EXPECT_EQ(s.failed_copies.size(), static_cast<std::size_t>(k.failed));
     // A failed copy leaves no file behind.
     EXPECT_EQ(c().has("VORLA.EXE"), k.rows[0].ends_with(kCopied));
   }
@@ -245,7 +245,7 @@ TEST_F(TransferTest, NewInstallationFromDriveACopiesAndResetsTheMaster) {
   expect_copied_from_master(c(), "", {"VORLA.EXE", "PURNO.DAT", "VORLA.DAT"});
   EXPECT_EQ(c().get("VEZOVODA.DAT"), record({"C", "Y", "0", "-5", "2", "4", "3", "12", "Carried text"}));
   EXPECT_EQ(a().get("VEZOVODA.DAT"), record({"N", "N", "0", "-5", "7", "0", "0", "15", "Carried text"}));
-  EXPECT_EQ(s.failed_copies, 0);
+  EXPECT_TRUE(s.failed_copies.empty());
 
   // The completion message, in the colours the framed screen leaves.
   EXPECT_EQ(row_text(12, 22, 34), "   File transfer is now completed.");
@@ -343,7 +343,7 @@ TEST_F(TransferTest, FaultsStopTheStageWhereTheyHappen) {
     SCOPED_TRACE(k.name);
     fresh_drives();
     locate(k.drive, k.path);
-    s.failed_copies = 0;
+    s.failed_copies.clear();
     next = Stage::ask_display_type;
     EXPECT_EQ(transfer(k.mounts), k.error);
     EXPECT_EQ(a().get("VEZOVODA.DAT"), k.master_record);

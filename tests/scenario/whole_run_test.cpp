@@ -7,9 +7,11 @@
 #include <fstream>
 #include <functional>
 #include <iterator>
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "app/run_assembly.h"
 #include "runtime/exit_status.h"
 #include "support/log_reader.h"
 #include "support/scenario.h"
@@ -126,6 +128,35 @@ TEST(WholeRun, TheRecordOfARunReplaysToTheSameEnd) {
   EXPECT_EQ(replayed.console.row, first.console.row);
   EXPECT_EQ(replayed.console.column, first.console.column);
   EXPECT_TRUE(again.read_file('C', "VORLA.EXE").has_value());
+}
+
+// A frontend that cannot be made ends the run as a bad option, after the
+// log's start line, which names the frontend; its reason is the end line's.
+TEST(WholeRun, AFrontendThatCannotBeMadeEndsTheRunWithItsReason) {
+  files_test::ScratchFolder drive;
+  files_test::ScratchFolder out;
+  RunParts parts;
+  parts.options.drives.push_back(DriveMount{'A', drive.str(), false, false});
+  parts.options.log_file = (out.path() / "run.log").string();
+  parts.frontend = {"elsewhere", false, [](std::string& error) -> std::unique_ptr<Frontend> {
+                      error = "no such frontend here";
+                      return nullptr;
+                    }};
+  std::vector<std::string> said;
+  parts.say = [&said](const std::string& line) { said.push_back(line); };
+  const RunEnd end = run_assembled(parts);
+  EXPECT_EQ(end.status, kExitBadOptions);
+  EXPECT_FALSE(end.dialogue_ran);
+  EXPECT_EQ(said, std::vector<std::string>{"no such frontend here"});
+  EXPECT_EQ(end.complaints, said);
+  const std::vector<log_test::LogLine> lines = log_of(out.path() / "run.log");
+  ASSERT_EQ(lines.size(), 2u);
+  EXPECT_EQ(lines[0].event, "start");
+  EXPECT_EQ(lines[0].get("input"), "elsewhere");
+  EXPECT_EQ(lines[1].event, "end");
+  EXPECT_EQ(lines[1].get("status"), std::to_string(kExitBadOptions));
+  EXPECT_EQ(lines[1].get("message"), "no such frontend here");
+  EXPECT_EQ(drive.entries(), std::vector<std::string>{}) << "nothing read or written on the drives";
 }
 
 }  // namespace

@@ -2,7 +2,9 @@
 
 #include "tests/support/console_script.h"
 
+#include <optional>
 #include <sstream>
+#include <stdexcept>
 #include <string>
 
 #include "runtime/line_editor.h"
@@ -34,6 +36,19 @@ std::string quoted(std::istream& in) {
   return text;
 }
 
+// A number, or "-" for a value left out.
+std::optional<int> optional_number(std::istream& in) {
+  std::string word;
+  in >> word;
+  if (word == "-") return std::nullopt;
+  try {
+    return std::stoi(word);
+  } catch (const std::logic_error&) {
+    ADD_FAILURE() << "script: a number or - expected, not \"" << word << "\"";
+    return std::nullopt;
+  }
+}
+
 struct Runner {
   TestRuntime& t;
   std::string answer;
@@ -41,8 +56,8 @@ struct Runner {
   void command(const std::string& verb, std::istringstream& in) {
     Console& con = t.console();
     if (verb == "at") {
-      int r = 0, c = 0;
-      in >> r >> c;
+      const std::optional<int> r = optional_number(in);
+      const std::optional<int> c = optional_number(in);
       set_cursor(con, r, c);
     } else if (verb == "colors") {
       int f = 0, b = 0, border = 0;

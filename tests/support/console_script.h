@@ -3,7 +3,9 @@
 // line, run on a fresh TestRuntime, each expectation checked with the line's
 // number in its failure message.
 //
-//   at R C            set_cursor(R, C)          colors F B [BORDER]  set_colors
+//   at R C            set_cursor(R, C); "-" leaves a value out: "at 5 -" the row
+//                     only, "at - 9" the column only
+//   colors F B [BORDER]  set_colors
 //   print "T"         print_text without/with   println "T"
 //   int N / intln N   print_integer             char N       print_char(N)
 //   lineend / clear   line_end / clear_screen   labels on|off  set_key_label_line

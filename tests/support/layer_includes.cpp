@@ -37,17 +37,20 @@ const std::vector<Layer>& layers() {
       {{"host/text"}, {"host/text", kInterfaces}, true},
       {{"host/drives"}, {"host/drives", "host/text", "host/signals", kInterfaces}, true},
       {{"host/keys"}, {"host/keys", "host/text", "host/signals", kInterfaces}, true},
-      {{"host/log"}, {"host/log", "host/keys", "host/text", "host/files", "host/signals", kInterfaces}, true},
+      {{"host/log"}, {"host/log", "host/keys", "host/text", "host/files", "host/drives", "host/signals", kInterfaces},
+       true},
       {{"host/signals"}, {"host/signals", kInterfaces}, true},
       {{"host/memory"}, {"host/memory", kInterfaces}, true},
-      {{"host/files"}, {"host/files", "host/signals", kInterfaces}, true},
+      {{"host/files"}, {"host/files", "host/drives", "host/signals", kInterfaces}, true},
       {{"host/answers"}, {"host/answers", "host/text", kInterfaces}, true},
+      {{"host/lines"}, {"host/lines", "host/text", "host/signals", kInterfaces}, true},
       {{"host/terminal"}, {"host/terminal", "host/text", "host/signals", kInterfaces}, true},
       // The top: it reads the command line and the files its options name,
       // builds the platform and starts the dialogue.
       {{"app"},
        {"app", "setup", "screen", "files", "runtime", kInterfaces, "host/text", "host/drives",
-        "host/keys", "host/log", "host/signals", "host/memory", "host/files", "host/answers", "host/terminal"},
+        "host/keys", "host/log", "host/signals", "host/memory", "host/files", "host/answers", "host/lines",
+        "host/terminal"},
        true},
   };
   return table;

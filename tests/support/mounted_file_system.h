@@ -19,7 +19,7 @@ class MountedFileSystem {
  public:
   MountedFileSystem(std::string type, int mebibytes) : type_(std::move(type)) {
     if (::geteuid() != 0) {
-      why_not_ = "only root can mount a " + type_ + " file system";
+      why_not_ = "only root can mount the " + type_ + " file system the test needs";
       return;
     }
     const std::filesystem::path dir = place_.path() / "mnt";
@@ -40,7 +40,7 @@ class MountedFileSystem {
                 "' && mount -o loop '" + image + "' '" + dir.string() + "'";
     }
     if (std::system(("(" + command + ") >/dev/null 2>&1").c_str()) != 0) {
-      why_not_ = "could not make and mount a " + type_ + " file system (" + command + ")";
+      why_not_ = "could not make and mount the " + type_ + " file system (" + command + ")";
       return;
     }
     mounted_ = dir;

@@ -121,7 +121,17 @@ Outcome Machine::run(std::string_view keys, const DiskInFront& in_front) {
   MemoryBell bell;
   MemoryClock clock;
   keyboard.feed(std::move(steps.steps));
+  FrontendOf frontend(display, keyboard, bell, clock);
+  running_display_ = &display;
+  Outcome outcome = run_with(frontend, in_front);
+  running_display_ = nullptr;
+  outcome.bells = bell.rings;
+  outcome.cursor = display.cursor;
+  outcome.overlay_left = display.overlay.has_value();
+  return outcome;
+}
 
+Outcome Machine::run_with(Frontend& frontend, const DiskInFront& in_front) {
   RunParts parts;
   for (const auto& [letter, folder] : folders_->folders) {
     const DriveKind kind = kinds_[letter];
@@ -134,24 +144,34 @@ Outcome Machine::run(std::string_view keys, const DiskInFront& in_front) {
   parts.options.screen_out_file = screen_out_file_.string();
   parts.options.answers_file = answers_file_.string();
   parts.options.save_answers_file = save_answers_file_.string();
+  parts.options.dry_run = dry_run_;
+  // The caller's frontend, lent to the run: released by the run, owned by the caller.
+  struct Lent final : Frontend {
+    explicit Lent(Frontend& f) : of(f) {}
+    Display& display() override { return of.display(); }
+    Keyboard& keyboard() override { return of.keyboard(); }
+    Bell& bell() override { return of.bell(); }
+    Clock& clock() override { return of.clock(); }
+    void release() override { of.release(); }
+    Frontend& of;
+  };
   parts.frontend = {"test", false, [&](std::string&) -> std::unique_ptr<Frontend> {
-                      return std::make_unique<FrontendOf>(display, keyboard, bell, clock);
+                      return std::make_unique<Lent>(frontend);
                     }};
   parts.disk_in_front = in_front;
   Outcome outcome;
   parts.say = [&outcome](const std::string& line) { outcome.complaints.push_back(line); };
-  running_display_ = &display;
+  parts.show_plan = [&outcome](const std::string& plan) {
+    outcome.plan = plan;
+    return true;
+  };
   const RunEnd end = run_assembled(parts);
-  running_display_ = nullptr;
 
   outcome.exit_status = end.status;
   outcome.keys_ran_out = end.keys_ran_out;
   outcome.screen = end.screen;
   outcome.border = static_cast<std::uint8_t>(end.console.border);
-  outcome.bells = bell.rings;
-  outcome.cursor = display.cursor;
   outcome.console = end.console;
-  outcome.overlay_left = display.overlay.has_value();
   return outcome;
 }
 

@@ -38,6 +38,7 @@ struct Outcome {
   CursorView cursor;          // the cursor as the display last showed it
   ConsoleState console;       // colours, cursor position, label line at the end
   bool overlay_left = false;  // an overlay still stood over the cells at the end
+  std::string plan;           // a dry run's plan, as standard output would have it
 };
 
 // A master copy's record: state "N", no colour flag, 7 on 0 with border 0,
@@ -67,9 +68,11 @@ class Machine {
   void record_to(std::filesystem::path file) { record_file_ = std::move(file); }
   void screen_out_to(std::filesystem::path file) { screen_out_file_ = std::move(file); }
   // Later runs take answers by name from file (--answers) before the keys,
-  // and write the answers they took (--save-answers); an empty path: not.
+  // write the answers they took (--save-answers), run dry (--dry-run); an
+  // empty path, false: not.
   void answers_from(std::filesystem::path file) { answers_file_ = std::move(file); }
   void save_answers_to(std::filesystem::path file) { save_answers_file_ = std::move(file); }
+  void run_dry(bool dry) { dry_run_ = dry; }
 
   // path is relative to the drive's root, "/" between parts ("GAMES/VORLA.EXE").
   void put_file(char drive, const std::string& path, std::string_view bytes);
@@ -88,6 +91,9 @@ class Machine {
   // The same with a disk of the caller's in front of the drives: in_front gets
   // the machine's disk and returns the one the program uses (a FaultyDisk over it).
   Outcome run(std::string_view keys, const DiskInFront& in_front);
+  // The same with a frontend of the caller's (the line frontend's pieces);
+  // the outcome's bells, cursor and overlay are not known then.
+  Outcome run_with(Frontend& frontend, const DiskInFront& in_front = {});
   // During run: the display of the run, as a disk in front may look at it.
   const MemoryDisplay* running_display() const { return running_display_; }
 
@@ -101,6 +107,7 @@ class Machine {
   std::filesystem::path screen_out_file_;
   std::filesystem::path answers_file_;
   std::filesystem::path save_answers_file_;
+  bool dry_run_ = false;
   const MemoryDisplay* running_display_ = nullptr;
 };
 

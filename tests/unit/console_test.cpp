@@ -67,6 +67,14 @@ const ScriptCase kCases[] = {
     {"PositioningEndsThePendingWrap",
      "at 6 1\nprint \"" + k80 + "\"\ncursor 6 81\nat 6 80\ncursor 6 80\nprint \"k\"\ncursor 6 81\n"
      "row 7 \"\"\n"},
+    {"AnOmittedRowOrColumnKeepsTheCurrentOne",
+     "at 3 40\nat 7 -\ncursor 7 40\nat - 12\ncursor 7 12\nprint \"x\"\ncells 7 12 \"x\"\n"
+     "at - -\ncursor 7 13\nerror 5 at 26 -\nerror 5 at 0 -\nerror 5 at - 81\nerror 5 at - 0\ncursor 7 13\n"},
+    {"TheRowAloneEndsThePendingWrapInColumn80",
+     "at 6 1\nprint \"" + k80 + "\"\ncursor 6 81\nat 9 -\ncursor 9 80\nprint \"k\"\ncells 9 80 \"k\"\n"
+     "cursor 9 81\nrow 10 \"\"\nat - -\ncursor 9 80\nprint \"m\"\ncells 9 80 \"m\"\nrow 10 \"\"\n"},
+    {"TheColumnAloneEndsThePendingWrapOnItsRow",
+     "at 6 1\nprint \"" + k80 + "\"\nat - 5\ncursor 6 5\nprint \"z\"\ncells 6 1 \"xxxxz\"\nrow 7 \"\"\n"},
     {"SetColorsBlinkingAndRefused",
      "colors 31 0\nprint \"b\"\nattr 1 1 143\nerror 5 colors 32 3\nprint \"c\"\nattr 1 2 143\n"
      "colors 7 12\nprint \"d\"\nattr 1 3 71\nerror 5 colors 7 16\nerror 5 colors -1 0\n"

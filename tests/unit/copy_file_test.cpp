@@ -5,6 +5,7 @@
 #include <filesystem>
 
 #include "host/drives/host_disk.h"
+#include "platform/forwarding_disk.h"
 #include "support/faulty_disk.h"
 #include "support/scratch_folder.h"
 #include "support/test_runtime.h"
@@ -66,6 +67,34 @@ TEST_F(CopyFileTest, BlocksOf4096AndTheirReadCounts) {
     EXPECT_EQ(c.get("DST.BIN"), pattern(k.size)) << k.size;
     EXPECT_EQ(fs::last_write_time(c.path() / "DST.BIN"), fs::last_write_time(a.path() / "SRC.BIN"))
         << "the source's date and time, to the nanosecond";
+  }
+}
+
+// Counts how often the name rules ask for the current drive: once a name.
+struct DriveAsked final : ForwardingDisk {
+  using ForwardingDisk::ForwardingDisk;
+  char current_drive() const override {
+    ++asked;
+    return ForwardingDisk::current_drive();
+  }
+  mutable int asked = 0;
+};
+
+TEST_F(CopyFileTest, EachNameIsCompletedOnce) {
+  a.put("VORLA.EXE", "program");
+  struct Case {
+    const char* what;
+    std::string source;
+    std::int16_t result;
+  };
+  const Case cases[] = {{"copied", "A:vorla.exe", 0}, {"a missing source", "A:none.exe", 2}};
+  for (const Case& k : cases) {
+    DriveAsked counting(host);
+    TestRuntime r(&counting);
+    std::int16_t result = 77;
+    CopyFile(k.source, "C:vorla.exe", result, r.rt);
+    EXPECT_EQ(result, k.result) << k.what;
+    EXPECT_EQ(counting.asked, 2) << k.what << ": the source's name and the destination's, once each";
   }
 }
 
@@ -227,49 +256,64 @@ namespace {
 // Fails every call of every service in turn, with a refusal and with a fault,
 // and checks after each copy: the destination holds its old bytes or the
 // source's bytes, nothing in between and nothing beside it; 0 only with the
-// new bytes; every file closed.
+// new bytes; every file closed. On both roads: the bytes through read and
+// write, and moved by the host disk itself in pieces of a block.
 TEST(CopyFileFaults, AfterAnyFailedCallTheDestinationIsOldOrNew) {
   const std::string source_bytes = pattern(2 * 4096 + 300);
-  const DiskService services[] = {DiskService::open_read, DiskService::get_time,
-                                  DiskService::create,    DiskService::read,
-                                  DiskService::write,     DiskService::set_time,
-                                  DiskService::close};
+  struct Road {
+    bool disk_moves;
+    std::vector<DiskService> services;
+  };
+  const Road roads[] = {
+      {false,
+       {DiskService::open_read, DiskService::get_time, DiskService::create, DiskService::read, DiskService::write,
+        DiskService::set_time, DiskService::close}},
+      {true,
+       {DiskService::open_read, DiskService::get_time, DiskService::create, DiskService::copy_range,
+        DiskService::set_time, DiskService::close}},
+  };
   const DosError errors[] = {DosError::disk_full, DosError::access_denied,
                              DosError::general_failure, DosError::none};
   int runs = 0;
-  for (DiskService service : services) {
-    for (DosError error : errors) {
-      for (int nth = 1; nth <= 4; ++nth) {
-        ScratchFolder src;
-        ScratchFolder dst;
-        src.put("VORLA.EXE", source_bytes);
-        dst.put("VORLA.EXE", "old");
-        HostDisk h({DriveMount{'A', src.str()}, DriveMount{'C', dst.str()}}, 'A');
-        FaultyDisk fd(h);
-        TestRuntime r(&fd);
-        fd.fail(service, nth, error);
-        std::int16_t result = 77;
-        const int raised = error_of([&] { CopyFile("A:vorla.exe", "C:\\VORLA.EXE", result, r.rt); });
-        const std::string after = dst.get("VORLA.EXE");
-        const std::string where = "service " + std::to_string(static_cast<int>(service)) +
-                                  " call " + std::to_string(nth) + " error " +
-                                  std::to_string(static_cast<int>(error));
-        EXPECT_EQ(fd.open_handles(), 0) << where;
-        EXPECT_EQ(dst.entries(), (std::vector<std::string>{"VORLA.EXE"})) << where;
-        EXPECT_TRUE(src.get("VORLA.EXE") == source_bytes) << where << ": the source is unchanged";
-        if (raised != 0) {
-          EXPECT_EQ(raised, 57) << where;
-          EXPECT_EQ(after, "old") << where;
-        } else if (result == 0) {
-          EXPECT_TRUE(after == source_bytes) << where << ": copied, so the new bytes";
-        } else {
-          EXPECT_EQ(after, "old") << where;
+  for (const Road& road : roads) {
+    for (DiskService service : road.services) {
+      for (DosError error : errors) {
+        for (int nth = 1; nth <= 4; ++nth) {
+          ScratchFolder src;
+          ScratchFolder dst;
+          src.put("VORLA.EXE", source_bytes);
+          dst.put("VORLA.EXE", "old");
+          HostDisk h({DriveMount{'A', src.str()}, DriveMount{'C', dst.str()}}, 'A');
+          FaultyDisk fd(h);
+          if (road.disk_moves) fd.pass_copy_range(4096);
+          TestRuntime r(&fd);
+          fd.fail(service, nth, error);
+          std::int16_t result = 77;
+          const int raised = error_of([&] { CopyFile("A:vorla.exe", "C:\\VORLA.EXE", result, r.rt); });
+          const std::string after = dst.get("VORLA.EXE");
+          const std::string where = std::string(road.disk_moves ? "disk" : "loop") + " service " +
+                                    std::to_string(static_cast<int>(service)) + " call " + std::to_string(nth) +
+                                    " error " + std::to_string(static_cast<int>(error));
+          EXPECT_EQ(fd.open_handles(), 0) << where;
+          EXPECT_EQ(dst.entries(), (std::vector<std::string>{"VORLA.EXE"})) << where;
+          EXPECT_TRUE(src.get("VORLA.EXE") == source_bytes) << where << ": the source is unchanged";
+          if (raised != 0) {
+            EXPECT_EQ(raised, 57) << where;
+            EXPECT_EQ(after, "old") << where;
+          } else if (result == 0) {
+            EXPECT_TRUE(after == source_bytes) << where << ": copied, so the new bytes";
+          } else {
+            EXPECT_EQ(after, "old") << where;
+          }
+          if (road.disk_moves && service == DiskService::copy_range && error == DosError::disk_full && nth <= 3) {
+            EXPECT_EQ(result, -1) << where << ": a piece refused is a failed copy";
+          }
+          ++runs;
         }
-        ++runs;
       }
     }
   }
-  EXPECT_EQ(runs, 7 * 4 * 4);
+  EXPECT_EQ(runs, (7 + 6) * 4 * 4);
 }
 
 }  // namespace

@@ -97,6 +97,32 @@ TEST_F(ProgressTest, ALongCopyShowsFromHalfASecondAtMostTenTimesASecondAndIsGone
   EXPECT_EQ(t.row(13).substr(24), std::string("A:vorla.exe") + '\0' + " copied correctly.");
 }
 
+// For a frontend that tells the progress in words: how far, and how long it ran.
+TEST_F(ProgressTest, TheOverlayCarriesTheCopysShareAndItsRunningTime) {
+  std::vector<CopyShare> shares;
+  disk.before_call = [this, &shares](DiskService service, int) {
+    if (service == DiskService::read) t.clock.now += read_ms;
+    if (t.display.overlay_count > static_cast<int>(shares.size())) {
+      ASSERT_TRUE(t.display.overlay->copy.has_value());
+      shares.push_back(*t.display.overlay->copy);
+    }
+  };
+  copy_blocks(40);
+  ASSERT_GE(shares.size(), 5u);
+  for (std::size_t i = 0; i < shares.size(); ++i) {
+    EXPECT_GE(shares[i].running_ms, 500) << i;
+    EXPECT_LE(shares[i].running_ms, 40 * read_ms) << i;
+    EXPECT_GE(shares[i].percent, 0) << i;
+    EXPECT_LE(shares[i].percent, 100) << i;
+    if (i > 0) {
+      EXPECT_GT(shares[i].running_ms, shares[i - 1].running_ms) << i;
+      EXPECT_GE(shares[i].percent, shares[i - 1].percent) << i;
+    }
+  }
+  // 40 reads of 30 ms: at 0.5 s about 41% is across.
+  EXPECT_NEAR(shares.front().percent, 41, 4);
+}
+
 TEST_F(ProgressTest, ACopyShorterThanHalfASecondShowsNone) {
   copy_blocks(16);  // 16 reads of 30 ms: 0.48 s
   EXPECT_EQ(t.display.overlay_count, 0);

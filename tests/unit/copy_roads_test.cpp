@@ -71,6 +71,7 @@ struct Outcome {
   std::string copy_line;               // the log's copy line, less its byte count and milliseconds
   std::vector<std::string> c_entries;  // what drive C's folder holds afterwards
   std::string c_vorla;                 // and its VORLA.EXE
+  bool c_time_is_a_time = false;       // C's VORLA.EXE has the date and time of A's
   friend bool operator==(const Outcome&, const Outcome&) = default;
 };
 
@@ -80,7 +81,7 @@ std::ostream& operator<<(std::ostream& out, const Outcome& o) {
   for (const std::string& l : o.refusals) out << "  refused " << l << "\n";
   out << "  " << o.copy_line << "\n  C:";
   for (const std::string& e : o.c_entries) out << " " << e;
-  return out << " VORLA.EXE of " << o.c_vorla.size() << " bytes";
+  return out << " VORLA.EXE of " << o.c_vorla.size() << " bytes" << (o.c_time_is_a_time ? ", A's time" : "");
 }
 
 // A line as "event k=v ..." without the fields that differ by road alone.
@@ -106,19 +107,26 @@ struct Case {
   std::size_t file_size_limit = 0;  // a destination that takes no more bytes; 0 for none
 };
 
-Outcome copy_on(const Drives& drives, const Case& k, bool disk_moves, int& pieces) {
+// The copy on one road: the disk moving the bytes or the loop; named, the
+// host disk collects the bytes in named temporary files, as on a drive
+// that cannot make unnamed ones.
+Outcome copy_on(const Drives& drives, const Case& k, bool disk_moves, bool named, int& pieces) {
   fs::remove_all(drives.a);
   fs::remove_all(drives.c);
   fs::create_directories(drives.a);
   fs::create_directories(drives.c);
   std::ofstream(drives.a / "VORLA.EXE", std::ios::binary) << pattern(kSourceSize);
   std::ofstream(drives.c / "VORLA.EXE", std::ios::binary) << "old contents";
+  // The master and the old target each have a time of their own, to the nanosecond.
+  fs::last_write_time(drives.a / "VORLA.EXE", fs::file_time_type(std::chrono::nanoseconds(1'400'000'000'123'456'789)));
+  fs::last_write_time(drives.c / "VORLA.EXE", fs::file_time_type(std::chrono::nanoseconds(1'300'000'000'000'000'001)));
   if (k.arrange) k.arrange(drives);
 
   ScratchFolder log_folder;
   std::string error;
   std::unique_ptr<InstallLog> log = InstallLog::open((log_folder.path() / "copy.log").string(), error);
   HostDisk host({DriveMount{'A', drives.a.string()}, DriveMount{'C', drives.c.string()}}, 'A');
+  if (named) host.use_named_temporaries();
   FaultyDisk road(host);
   if (disk_moves) road.pass_copy_range(kPiece);
   // The second step: the second piece, or the second block where the
@@ -164,6 +172,8 @@ Outcome copy_on(const Drives& drives, const Case& k, bool disk_moves, int& piece
   }
   out.c_entries = entries(drives.c);
   out.c_vorla = file_text(drives.c / "VORLA.EXE");
+  std::error_code no_source;
+  out.c_time_is_a_time = fs::last_write_time(drives.c / "VORLA.EXE") == fs::last_write_time(drives.a / "VORLA.EXE", no_source);
   return out;
 }
 
@@ -186,13 +196,13 @@ struct Place {
   bool one_file_system = true;  // A and C on one: the disk can move the bytes itself
 };
 
-void check_place(const Place& place) {
-  const std::string source = pattern(kSourceSize);
-  struct Row {
-    Case k;
-    Want want;
-  };
-  const bool root = ::geteuid() == 0;
+struct Row {
+  Case k;
+  Want want;
+};
+
+// Every case, with what the loop's road gives for it.
+std::vector<Row> copy_cases() {
   std::vector<Row> rows = {
       {{"copied", nullptr, nullptr}, {0, 0, true, "", ""}},
       {{"a full destination", nullptr, nullptr, 200 * 1024}, {0, -1, false, "disk_full write ", ""}},
@@ -214,18 +224,28 @@ void check_place(const Place& place) {
       {{"an ending signal between pieces", nullptr, [](const Drives&) { note_ending_signal(SIGTERM); }},
        {SIGTERM, 0, false, "", ""}},
   };
-  if (!root) {
+  // Root reads whatever the permissions say.
+  if (::geteuid() != 0) {
     rows.push_back({{"an unreadable source", [](const Drives& d) { fs::permissions(d.a / "VORLA.EXE", fs::perms::none); },
                      nullptr},
                     {0, 5, false, "access_denied open ", ""}});
   }
-  for (const Row& row : rows) {
+  return rows;
+}
+
+void check_place(const Place& place) {
+  const std::string source = pattern(kSourceSize);
+  for (const Row& row : copy_cases()) {
     SCOPED_TRACE(place.name + ": " + row.k.what);
     int loop_pieces = 0;
     int disk_pieces = 0;
-    const Outcome loop = copy_on(place.drives, row.k, false, loop_pieces);
-    const Outcome disk = copy_on(place.drives, row.k, true, disk_pieces);
+    int named_pieces = 0;
+    const Outcome loop = copy_on(place.drives, row.k, false, false, loop_pieces);
+    const Outcome disk = copy_on(place.drives, row.k, true, false, disk_pieces);
     EXPECT_EQ(disk, loop) << "the disk's road, then the loop's";
+    const Outcome named = copy_on(place.drives, row.k, true, true, named_pieces);
+    EXPECT_EQ(named, loop) << "the disk's road into a named temporary file, then the loop's";
+    EXPECT_EQ(loop.c_time_is_a_time, row.want.copied) << "a copy keeps the date and time";
 
     EXPECT_EQ(loop.stopped, row.want.stopped);
     if (row.want.stopped == 0) {

@@ -40,6 +40,11 @@ TEST(FuzzRegressions, EveryKeptInputRunsCleanly) {
       {"console", fuzz_support::console_one_input},
       {"response_file", fuzz_support::response_file_one_input},
       {"response_stream", fuzz_support::response_stream_one_input},
+      {"answer_line", fuzz_support::answer_line_one_input},
+      {"transcript", fuzz_support::transcript_one_input},
+      {"host_options", fuzz_support::host_options_one_input},
+      {"logfmt", fuzz_support::logfmt_one_input},
+      {"answers_file", fuzz_support::answers_file_one_input},
   };
   for (const Case& c : cases) {
     const std::vector<std::string> inputs = kept_inputs(c.target);

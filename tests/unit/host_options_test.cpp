@@ -60,13 +60,15 @@ TEST(HostOptions, FilesHelpAndVersion) {
   EXPECT_EQ(parse({"--no-progress"}).error, "");
 }
 
-TEST(HostOptions, AnswersAndSavedAnswers) {
-  const ParsedOptions p = parse({"--answers", "site.answers", "--save-answers=took.answers"});
+TEST(HostOptions, AnswersSavedAnswersAndTheDryRun) {
+  EXPECT_FALSE(parse({}).options.dry_run);
+  const ParsedOptions p = parse({"--answers", "site.answers", "--save-answers=took.answers", "--dry-run"});
+  EXPECT_TRUE(p.options.dry_run);
   EXPECT_EQ(p.error, "");
   EXPECT_EQ(p.options.answers_file, "site.answers");
   EXPECT_EQ(p.options.save_answers_file, "took.answers");
   const std::string help = help_text();
-  for (const char* option : {"--answers FILE", "--save-answers FILE", "color_monitor"}) {
+  for (const char* option : {"--answers FILE", "--save-answers FILE", "--dry-run", "color_monitor"}) {
     EXPECT_NE(help.find(option), std::string::npos) << option;
   }
 }
@@ -97,6 +99,7 @@ TEST(HostOptions, EveryBadOptionIsOneLineNamingIt) {
       {{"--answers="}, "--answers"},
       {{"--save-answers"}, "--save-answers"},
       {{"--no-progress=yes"}, "--no-progress"},
+      {{"--dry-run=yes"}, "--dry-run"},
       {{"stray"}, "stray"},
   };
   for (const Case& c : cases) {

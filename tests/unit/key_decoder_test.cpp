@@ -105,6 +105,13 @@ const std::vector<Case> kCases = {
     {"an unknown CSI sequence is swallowed whole", {{"\x1b[1;2Aa", 0}}, 0, {ch('a')}},
     {"an unknown SS3 sequence is swallowed whole", {{"\x1bOzb", 0}}, 0, {ch('b')}},
     {"a CSI that never ends is dropped after the delay", {{"\x1b[12", 0}}, 50, {}},
+    // A terminal's reply that came after the program stopped waiting for it
+    {"a late cursor-shape reply is swallowed whole", {{"\x1bP1$r2 q\x1b\\a", 0}}, 0, {ch('a')}},
+    {"a late mode reply is swallowed whole", {{"\x1b[?1036;2$yb", 0}}, 0, {ch('b')}},
+    {"a late device attributes reply is swallowed whole", {{"\x1b[?62;22cc", 0}}, 0, {ch('c')}},
+    {"a reply split over two reads", {{"\x1bP1$r", 0}, {"2 q\x1b\\d", 20}}, 20, {ch('d')}},
+    {"a reply that never ends is dropped after the delay", {{"\x1bP1$r2", 0}}, 50, {}},
+    {"ESC P alone is still Alt+P", {{"\x1bP", 0}}, 0, {ext(25)}},
     // UTF-8 input
     {"UTF-8 letters become their code page 437 codes", {{"\xc3\xa9\xc3\x87", 0}}, 0, {ch('\x82'), ch('\x80')}},
     {"box and shade glyphs too", {{"\xe2\x96\x91\xe2\x95\x94", 0}}, 0, {ch('\xb0'), ch('\xc9')}},

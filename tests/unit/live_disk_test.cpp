@@ -92,6 +92,7 @@ TEST_F(LiveDiskTest, AnEndingSignalStopsTheCallsThatMayStopAndNeverACloseOrDisca
       {"get_time", [&] { disk.get_time(in, time); }},
       {"get_size", [&] { disk.get_size(in, size); }},
       {"set_time", [&] { disk.set_time(out, time); }},
+      {"copy_range", [&] { disk.copy_range(in, out, 4096, size); }},
   };
   for (const Call& call : stopping) {
     try {
@@ -105,6 +106,7 @@ TEST_F(LiveDiskTest, AnEndingSignalStopsTheCallsThatMayStopAndNeverACloseOrDisca
   EXPECT_EQ(counted.calls(DiskService::open_read), 1) << "the stopped calls never reached the disk";
   EXPECT_EQ(counted.calls(DiskService::create), 1);
   EXPECT_EQ(counted.calls(DiskService::read), 0);
+  EXPECT_EQ(counted.calls(DiskService::copy_range), 0) << "a copy stops before its next piece";
 
   disk.discard(out);
   EXPECT_EQ(disk.close(in), DosError::none);

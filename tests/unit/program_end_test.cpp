@@ -164,7 +164,9 @@ TEST(EndProgram, AFailingCloseEndsInTheUntrappedStop) {
   t.feed("x");
   int status = end_program(t.rt);
   EXPECT_NE(status, kExitNormal);
-  EXPECT_EQ(t.row(2), std::string(error_message(status)) + " in end_program");
+  // The place names the file whose close failed, not the stage.
+  EXPECT_EQ(t.row(2), std::string(error_message(status)) + " writing A:\\OUT.TXT");
+  EXPECT_EQ(t.rt.stopped_by.number, status);
   EXPECT_FALSE(t.rt.channels.channels[1].open);
 }
 

@@ -57,4 +57,26 @@ TEST(WaitForKey, ShowsTheScreenBeforeItWaits) {
   EXPECT_EQ(test_support::trimmed_row(t.display.shown, 1), "shown before the wait");
 }
 
+// Each key is taken in one step: the screen is shown once before it, whether
+// the key was typed ahead or waited for, and once more for each key ignored.
+TEST(WaitForKey, ShowsTheScreenOncePerKeyTaken) {
+  struct Case {
+    std::string keys;
+    int shows;
+  };
+  const Case cases[] = {
+      {"k", 1},
+      {"{(}jk{)}", 1},  // j is waited for; k stays queued
+      {"{PgUp}k", 2},
+      {"{(}{PgUp}{PgDn}k{)}", 3},
+  };
+  for (const Case& c : cases) {
+    test_support::TestRuntime t;
+    t.feed(c.keys);
+    Text field;
+    wait_for_key(t.rt, field);
+    EXPECT_EQ(t.display.show_count, c.shows) << c.keys;
+  }
+}
+
 }  // namespace
