@@ -342,8 +342,9 @@ the nine fields), error (number, message, where), end (status). Values
 with blanks or quotes are quoted. A log that cannot be opened is refused
 with status 2 before anything is read or written.
 
-Output files (--log, --record, --screen-out) may not lie inside a drive's
-folder: such an option is refused before anything is read or written.
+Output files (--log, --record, --screen-out, --save-answers) may not lie
+inside a drive's folder: such an option is refused before anything is read
+or written.
 
 Exit status:
 )" + exit_status_help() +

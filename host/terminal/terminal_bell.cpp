@@ -2,4 +2,8 @@
 
 #include <curses.h>
 
-void TerminalBell::ring() { beep(); }
+void TerminalBell::ring() {
+  if (hooks_.writing) hooks_.writing(true);
+  beep();
+  if (hooks_.writing) hooks_.writing(false);
+}

@@ -189,12 +189,12 @@ void TerminalDisplay::show(const CellGrid& grid, std::uint8_t border, const Curs
   }
   // A changed row under the overlay was drawn over it: it goes back on top.
   if (overlay_ && fits()) draw_overlay();
-  place_cursor();
   flush_to_terminal();
 }
 
 void TerminalDisplay::flush_to_terminal() {
   if (hooks_.writing) hooks_.writing(true);
+  place_cursor();  // curs_set writes at once
   refresh();
   send_shape();
   if (hooks_.writing) hooks_.writing(false);
@@ -209,7 +209,6 @@ void TerminalDisplay::show_overlay(const Overlay& overlay) {
   overlay_ = overlay;
   if (!fits()) return;
   draw_overlay();
-  place_cursor();
   flush_to_terminal();
 }
 
@@ -219,7 +218,6 @@ void TerminalDisplay::clear_overlay() {
   overlay_.reset();
   if (terminal_hung_up() || !fits() || row < 1 || row > kScreenRows) return;
   draw_row(row);
-  place_cursor();
   flush_to_terminal();
 }
 
@@ -229,6 +227,5 @@ void TerminalDisplay::resize(int height, int width) {
   resize_term(height, width);
   clearok(curscr, TRUE);  // the terminal's contents are unknown after a resize
   draw_everything();
-  place_cursor();
   flush_to_terminal();
 }

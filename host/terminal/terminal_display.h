@@ -52,7 +52,8 @@ class TerminalDisplay final : public Display {
   void draw_notice();
   void place_cursor();
   void send_shape();
-  // The screen library's update, then the cursor's shape: the display's one write.
+  // The cursor placed, the screen library's update, then the cursor's shape:
+  // the display's one write.
   void flush_to_terminal();
   short pair_for(int foreground, int background);
 

@@ -182,7 +182,7 @@ struct TerminalSession::Parts {
   std::string meta_reset;                            // mode 1036 as the user had it; "" if untouched
   std::unique_ptr<TerminalDisplay> display;
   std::unique_ptr<TerminalKeyboard> keyboard;
-  TerminalBell bell;
+  std::unique_ptr<TerminalBell> bell;
   std::vector<std::pair<int, struct sigaction>> previous;  // handlers to put back
   bool lines_follow = false;                         // the end leaves the cursor below the final screen
 };
@@ -347,6 +347,7 @@ void make_devices(Parts& p, const TerminalSettings& settings, const TerminalRepl
   p.display = std::make_unique<TerminalDisplay>(look, hooks);
   KeyDecoder decoder(key_sequences(capability), escape_delay_ms(), p.utf8);
   p.keyboard = std::make_unique<TerminalKeyboard>(STDIN_FILENO, p.wake_pipe[0], std::move(decoder), hooks);
+  p.bell = std::make_unique<TerminalBell>(hooks);
   p.keyboard->take_early_input(replies.keys, typed_ahead);
 }
 
@@ -458,4 +459,4 @@ bool shares_dialogue_terminal(int fd) {
 
 Display& TerminalSession::display() { return *parts_->display; }
 Keyboard& TerminalSession::keyboard() { return *parts_->keyboard; }
-Bell& TerminalSession::bell() { return parts_->bell; }
+Bell& TerminalSession::bell() { return *parts_->bell; }

@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 
 #include <csignal>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -180,6 +181,18 @@ TEST_F(InstallLogTest, ALogToTheDialoguesTerminalComesOnceTheTerminalIsGivenBack
   EXPECT_GT(first, raw.rfind("\x1b[?1049l")) << "after the normal screen is back";
   EXPECT_NE(raw.find("event=break where=ask_existing_copy", first), std::string::npos);
   EXPECT_NE(raw.find("event=end status=130", first), std::string::npos);
+}
+
+TEST_F(InstallLogTest, ALogReaderThatGoesAwayLeavesTheInstallationToFinish) {
+  // head reads the first bytes and leaves: every later line meets a broken pipe.
+  const std::string command = "bash -c '" + std::string(VEZOVODA_BINARY) + " --drive A=" + a.str() + " --drive C=" +
+                              c.str() + " --keys " + out.str() + "/new.keys --log - 2>&1 | head -c 300 >/dev/null;" +
+                              " exit ${PIPESTATUS[0]}'";
+  const int status = std::system(command.c_str());
+  ASSERT_TRUE(WIFEXITED(status)) << "killed by signal " << (WIFSIGNALED(status) ? WTERMSIG(status) : 0);
+  EXPECT_EQ(WEXITSTATUS(status), 7) << "an output file that failed";
+  EXPECT_EQ(c.get("VORLA.EXE"), "MZ the application") << "the installation went on to its end";
+  EXPECT_TRUE(c.has("VORLA.DAT"));
 }
 
 TEST_F(InstallLogTest, TheHeldLinesAndTheLastWordsStandBelowTheKeptFinalScreen) {

@@ -330,12 +330,13 @@ bool PtyTerminal::wait_for(const std::function<bool()>& cond, Deadline deadline)
 }
 
 bool PtyTerminal::wait_for_text(std::string_view text, Deadline deadline) {
+  // The rows one after another: a line longer than the terminal (a long
+  // path in a message) wraps on into the next row.
   return wait_for(
       [&] {
-        for (int row = 1; row <= rows_; ++row) {
-          if (row_text(row).find(text) != std::string::npos) return true;
-        }
-        return false;
+        std::string screen;
+        for (int row = 1; row <= rows_; ++row) screen += row_text(row);
+        return screen.find(text) != std::string::npos;
       },
       deadline);
 }

@@ -113,6 +113,7 @@ class PtyTerminal {
 
   // Reads output until cond holds or the deadline passes; true if it held.
   bool wait_for(const std::function<bool()>& cond, Deadline deadline = kDefaultDeadline);
+  // The text anywhere on the screen, also wrapped from one row into the next.
   bool wait_for_text(std::string_view text, Deadline deadline = kDefaultDeadline);
   // The program waits for a key, as the kernel shows it: asleep in a poll
   // without a time limit, with nothing typed left unread, everything it

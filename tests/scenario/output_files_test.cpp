@@ -134,6 +134,8 @@ TEST(OutputFiles, AnOutputThatWouldLandOnADrivesFileIsRefusedBeforeAnythingIsTou
          fs::create_symlink(m.c.path() / "VORLA.EXE", m.out.path() / "dangling.log");
          return m.out.str() + "/dangling.log";
        }},
+      {"the saved answers over the master data file", "--save-answers",
+       [](Machine& m) { return m.a.str() + "/VORLA.DAT"; }},
       {"a relative name inside a drive", "--record",
        [](Machine& m) { return fs::relative(m.a.path() / "VORLA.DAT", fs::current_path()).string(); }},
   };
