@@ -28,6 +28,11 @@ class Frontend {
   // frontend draws on (its last words, a log held back): the frontend then
   // leaves room for them. Nothing by default.
   virtual void lines_follow() {}
+  // After release: why an output the frontend wrote as it went (a response
+  // file's transcript) could not be written in full, as one line; empty when
+  // it was, or when the frontend writes none. The run then ends as with any
+  // output file that failed.
+  virtual std::string output_failure() const { return {}; }
 };
 
 // A frontend of four pieces that someone else owns (a test's memory

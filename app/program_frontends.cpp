@@ -4,6 +4,8 @@
 
 #include <unistd.h>
 
+#include <cerrno>
+#include <cstring>
 #include <utility>
 
 #include "app/frontend_choice.h"
@@ -84,6 +86,12 @@ class ResponseFileLinesFrontend final : public Frontend {
   Bell& bell() override { return lines_.bell(); }
   Clock& clock() override { return clock_; }
   void release() override { lines_.finish(); }
+  std::string output_failure() const override {
+    const int error = lines_.output_error();
+    if (error == 0) return {};
+    return std::string("--frontend=lines: cannot write the transcript to standard output (") +
+           (error == EPIPE ? "its reader went away" : std::strerror(error)) + ")";
+  }
 
  private:
   ScriptedKeyboard keys_;

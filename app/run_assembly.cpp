@@ -304,6 +304,10 @@ int run_dialogue(Run& run, InstallLog* install_log) {
   if (run.end.keys_ran_out && answered) run.complain("no more keys: " + closed);
   if (!busy.empty()) run.complain(busy);
   for (const std::string& failure : output_failures) run.complain(failure);
+  if (const std::string failure = frontend->output_failure(); !failure.empty()) {
+    run.complain(failure);
+    run.outputs_failed = true;
+  }
   if (answers != nullptr && !finish_answers(run, *answers, log)) run.outputs_failed = true;
   if (dry) print_plan(run, *dry, plan_log, status);
   return status;

@@ -6,7 +6,7 @@
 #include <unistd.h>
 
 LinesFrontend::LinesFrontend(int input_fd, int output_fd, bool progress)
-    : output_(output_fd),
+    : output_(output_fd, ReaderGone::ends_run),
       transcript_([this](std::string_view text) { output_.write(text); }, !terminal_echoes(input_fd)),
       display_(transcript_, progress),
       bell_(transcript_),
@@ -14,7 +14,7 @@ LinesFrontend::LinesFrontend(int input_fd, int output_fd, bool progress)
       keyboard_(*lines_, transcript_) {}
 
 LinesFrontend::LinesFrontend(Keyboard& keys, int output_fd, bool progress)
-    : output_(output_fd),
+    : output_(output_fd, ReaderGone::fails_transcript),
       transcript_([this](std::string_view text) { output_.write(text); }, true),
       display_(transcript_, progress),
       bell_(transcript_),

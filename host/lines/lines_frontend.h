@@ -16,7 +16,9 @@ class LinesFrontend {
   // unless input_fd is a terminal that echoes them itself. progress false
   // (--no-progress): no line tells a copy's progress.
   LinesFrontend(int input_fd, int output_fd, bool progress);
-  // Keys from keys (a response file's), each answer written after its question.
+  // Keys from keys (a response file's), each answer written after its
+  // question. Nobody answers through the output, so a reader that goes away
+  // only fails the transcript: the run goes on.
   LinesFrontend(Keyboard& keys, int output_fd, bool progress);
   LinesFrontend(const LinesFrontend&) = delete;
   LinesFrontend& operator=(const LinesFrontend&) = delete;
@@ -26,6 +28,8 @@ class LinesFrontend {
   Bell& bell() { return bell_; }
   // The dialogue is over: the last changes and a line end.
   void finish() { transcript_.finish(); }
+  // errno of the transcript's failed write (its reader went away); 0 if none.
+  int output_error() const { return output_.write_error(); }
 
  private:
   LinesOutput output_;

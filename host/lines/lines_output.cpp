@@ -1,21 +1,16 @@
-// Whole writes to the line frontend's output; a broken pipe as an ending signal.
+// Whole writes to the line frontend's output; a broken pipe as an ending
+// signal or as a failed transcript.
 
 #include "host/lines/lines_output.h"
 
 #include <unistd.h>
 
 #include <cerrno>
+#include <csignal>
 
 #include "platform/ending_signal.h"
 
-LinesOutput::LinesOutput(int fd) : fd_(fd), old_pipe_action_{} {
-  struct sigaction ignore {};
-  ignore.sa_handler = SIG_IGN;
-  sigemptyset(&ignore.sa_mask);
-  sigaction(SIGPIPE, &ignore, &old_pipe_action_);
-}
-
-LinesOutput::~LinesOutput() { sigaction(SIGPIPE, &old_pipe_action_, nullptr); }
+LinesOutput::LinesOutput(int fd, ReaderGone when_gone) : fd_(fd), when_gone_(when_gone) {}
 
 void LinesOutput::write(std::string_view text) {
   while (!gone_ && !text.empty()) {
@@ -27,6 +22,7 @@ void LinesOutput::write(std::string_view text) {
     if (n < 0 && errno == EINTR) continue;
     // EPIPE, EIO, a full disk: nobody reads the rest of the dialogue.
     gone_ = true;
-    note_ending_signal(SIGPIPE);
+    error_ = n < 0 ? errno : ENOSPC;
+    if (when_gone_ == ReaderGone::ends_run) note_ending_signal(SIGPIPE);
   }
 }

@@ -213,23 +213,24 @@ TEST(LinesFrontend, AResizeDoesNothing) {
   ASSERT_TRUE(wait_for_question(t, before.size())) << "it goes on as before\n" << t.raw_output();
 }
 
-// Nobody reads the transcript (a pipe closed at its other end): the run ends
-// as from SIGPIPE at its next look, before anything is installed, and no
-// file is left half-written.
-TEST(LinesFrontend, AReaderGoneEndsTheRun) {
-  Pc pc;
-  pc.out.put("answers", "y\nn\nc\n\n15\n1\n4\n14\ny\n");
+// Runs the program in drive A's folder with these arguments after pc's, its
+// standard input from input, its standard output a pipe nobody reads and
+// its standard error into the file error; the wait status.
+int run_unread(const Pc& pc, const std::vector<std::string>& more, const std::string& input,
+               const std::string& error) {
   int fds[2];
-  ASSERT_EQ(pipe(fds), 0);
+  if (pipe(fds) != 0) return -1;
   close(fds[0]);
   const pid_t child = fork();
-  ASSERT_GE(child, 0);
   if (child == 0) {
-    const std::string answers = pc.out.str() + "/answers";
-    if (freopen(answers.c_str(), "r", stdin) == nullptr || dup2(fds[1], STDOUT_FILENO) < 0) _exit(125);
+    if (freopen(input.c_str(), "r", stdin) == nullptr || dup2(fds[1], STDOUT_FILENO) < 0 ||
+        freopen(error.c_str(), "w", stderr) == nullptr) {
+      _exit(125);
+    }
     if (chdir(pc.a.str().c_str()) != 0) _exit(126);
     std::vector<std::string> args = pc.arguments();
     args.insert(args.begin(), VEZOVODA_BINARY);
+    args.insert(args.end(), more.begin(), more.end());
     std::vector<char*> argv;
     for (std::string& a : args) argv.push_back(a.data());
     argv.push_back(nullptr);
@@ -238,7 +239,17 @@ TEST(LinesFrontend, AReaderGoneEndsTheRun) {
   }
   close(fds[1]);
   int status = 0;
-  ASSERT_EQ(waitpid(child, &status, 0), child);
+  if (child < 0 || waitpid(child, &status, 0) != child) return -1;
+  return status;
+}
+
+// Nobody reads the transcript (a pipe closed at its other end) of answers
+// typed by a person: the run ends as from SIGPIPE at its next look, before
+// anything is installed, and no file is left half-written.
+TEST(LinesFrontend, AReaderGoneEndsTheRun) {
+  Pc pc;
+  pc.out.put("answers", "y\nn\nc\n\n15\n1\n4\n14\ny\n");
+  const int status = run_unread(pc, {}, pc.out.str() + "/answers", pc.out.str() + "/stderr");
   ASSERT_TRUE(WIFEXITED(status)) << "not killed by the signal itself";
   EXPECT_EQ(WEXITSTATUS(status), 128 + SIGPIPE);
   EXPECT_TRUE(fs::is_empty(pc.c.path()));
@@ -248,6 +259,26 @@ TEST(LinesFrontend, AReaderGoneEndsTheRun) {
   EXPECT_EQ(names, (std::vector<std::string>{"PURNO.DAT", "VEZOVODA.DAT", "VORLA.DAT", "VORLA.EXE"}))
       << "nothing left beside the master's files";
   EXPECT_EQ(pc.a.get("VEZOVODA.DAT"), "N\r\nN\r\n0\r\n0\r\n7\r\n0\r\n0\r\n15\r\n\r\n");
+}
+
+// A response file's transcript is an output file, as a log is: nobody
+// reading it leaves the installation to finish, with the status of an
+// output that failed and a line that says so.
+TEST(LinesFrontend, AResponseFilesTranscriptUnreadLeavesTheInstallationWhole) {
+  Pc typed;
+  ASSERT_EQ(shell("cd " + typed.a.str() + " && printf \"" + kPipedAnswers + "\" | " +
+                  command_line(typed.arguments()) + " >/dev/null"),
+            0);
+  Pc pc;
+  const int status = run_unread(pc, {"--frontend=lines", "--keys", typed.out.str() + "/keys"}, "/dev/null",
+                                pc.out.str() + "/stderr");
+  ASSERT_TRUE(WIFEXITED(status)) << "not killed by the signal";
+  EXPECT_EQ(WEXITSTATUS(status), 7);
+  EXPECT_EQ(pc.left(), typed.left()) << "installed as the typed run did";
+  EXPECT_NE(pc.out.get("stderr").find("--frontend=lines: cannot write the transcript to standard output (its "
+                                      "reader went away)"),
+            std::string::npos)
+      << pc.out.get("stderr");
 }
 
 // A copy longer than 2 s is told a quarter at a time, each on its own line.

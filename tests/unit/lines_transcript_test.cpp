@@ -6,6 +6,8 @@
 #include "host/lines/transcript.h"
 
 #include <gtest/gtest.h>
+
+#include <cerrno>
 #include <unistd.h>
 
 #include <csignal>
@@ -332,15 +334,33 @@ TEST(LinesOutputTest, AReaderGoneEndsTheRunAsASignalDoes) {
   ASSERT_EQ(pipe(fds), 0);
   close(fds[0]);
   {
-    LinesOutput output(fds[1]);
+    LinesOutput output(fds[1], ReaderGone::ends_run);
     output.write("nobody reads this\n");  // SIGPIPE would have killed the test
     EXPECT_TRUE(output.reader_gone());
+    EXPECT_EQ(output.write_error(), EPIPE);
     EXPECT_EQ(ending_signal(), SIGPIPE);
     EXPECT_THROW(stop_if_ending_signal(), EndingSignal);
     output.write("nor this\n");
   }
   close(fds[1]);
   forget_ending_signal();
+}
+
+// A response file's transcript is an output like --log: its reader going
+// away leaves the run to go on.
+TEST(LinesOutputTest, ATranscriptsReaderGoneLeavesTheRunGoingOn) {
+  int fds[2];
+  ASSERT_EQ(pipe(fds), 0);
+  close(fds[0]);
+  {
+    LinesOutput output(fds[1], ReaderGone::fails_transcript);
+    output.write("nobody reads this\n");
+    EXPECT_TRUE(output.reader_gone());
+    EXPECT_EQ(output.write_error(), EPIPE);
+    EXPECT_EQ(ending_signal(), 0);
+    EXPECT_NO_THROW(stop_if_ending_signal());
+  }
+  close(fds[1]);
 }
 
 }  // namespace
