@@ -57,7 +57,6 @@ want_files=(
   ./usr/share/doc/vezovoda/examples/master/VORLA.EXE
   ./usr/share/doc/vezovoda/examples/new-install-c.answers
   ./usr/share/doc/vezovoda/examples/new-install-c.keys
-  ./usr/share/doc/vezovoda/examples/new-install-c.answers
   ./usr/share/doc/vezovoda/examples/ansible/roles/vezovoda/README.md
   ./usr/share/doc/vezovoda/examples/ansible/roles/vezovoda/defaults/main.yml
   ./usr/share/doc/vezovoda/examples/ansible/roles/vezovoda/meta/argument_specs.yml

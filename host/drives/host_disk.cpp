@@ -125,6 +125,45 @@ DosResult failed(std::string_view call, const std::string& path, int host_errno)
   return host_failure(call, path, host_errno);
 }
 
+// How the new file is to look.
+struct NewFileLooks {
+  // A new file is readable by all and writable by its owner; a replaced one
+  // keeps who may read it (a private file stays private).
+  mode_t mode = kNewFileMode;
+  bool keep_mode = false;
+  // Who owns the replacement: the replaced file's owner and group, so that
+  // root installing into another user's folder leaves the file theirs.
+  std::optional<FileOwner> owner;
+};
+
+// The looks of the file that replaces r's entry, or DOS's refusal of it.
+DosError looks_of_replacement(const HostName& r, NewFileLooks& looks) {
+  if (!r.exists) return DosError::none;
+  struct stat st {};
+  // A link is followed inside the drive only, for its file's mode and
+  // owner; the link itself is what the new file replaces.
+  bool got = false;
+  if (r.is_link) {
+    HostFd linked;
+    int host_error = 0;
+    got = open_host_entry(r, O_PATH, linked, host_error) == DosError::none && ::fstat(linked.get(), &st) == 0;
+  }
+  if (!got) got = ::fstatat(r.trail.fd(), r.leaf.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0;
+  if (!got) return DosError::none;
+  // DOS refuses to create over a directory or a read-only file; a file
+  // without its owner's write permission is the read-only one here, so
+  // the rule holds even for a user whom the host would let write.
+  if (S_ISDIR(st.st_mode)) return DosError::access_denied;
+  if (S_ISREG(st.st_mode) && (st.st_mode & S_IWUSR) == 0) return DosError::access_denied;
+  if (!S_ISREG(st.st_mode) && !S_ISLNK(st.st_mode)) return DosError::access_denied;
+  if (S_ISREG(st.st_mode)) {
+    looks.mode = st.st_mode & kKeptModeBits;
+    looks.keep_mode = true;
+    looks.owner = FileOwner{st.st_uid, st.st_gid};
+  }
+  return DosError::none;
+}
+
 char upper_letter(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
 
 }  // namespace
@@ -193,38 +232,11 @@ DosResult HostDisk::create(std::string_view full_name, DosHandle& handle) {
   if (race_hook_) race_hook_();
   if (r.is_root) return DosError::access_denied;
   const std::string target = r.path();
-  // A new file is readable by all and writable by its owner; a replaced one
-  // keeps who may read it (a private file stays private).
-  mode_t mode = kNewFileMode;
-  bool keep_mode = false;
-  // Who owns the replacement: the replaced file's owner and group, so that
-  // root installing into another user's folder leaves the file theirs.
-  std::optional<FileOwner> owner;
-  if (r.exists) {
-    struct stat st {};
-    // A link is followed inside the drive only, for its file's mode and
-    // owner; the link itself is what the new file replaces.
-    bool got = false;
-    if (r.is_link) {
-      HostFd linked;
-      int host_error = 0;
-      got = open_host_entry(r, O_PATH, linked, host_error) == DosError::none && ::fstat(linked.get(), &st) == 0;
-    }
-    if (!got) got = ::fstatat(r.trail.fd(), r.leaf.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0;
-    if (got) {
-      // DOS refuses to create over a directory or a read-only file; a file
-      // without its owner's write permission is the read-only one here, so
-      // the rule holds even for a user whom the host would let write.
-      if (S_ISDIR(st.st_mode)) return DosError::access_denied;
-      if (S_ISREG(st.st_mode) && (st.st_mode & S_IWUSR) == 0) return DosError::access_denied;
-      if (!S_ISREG(st.st_mode) && !S_ISLNK(st.st_mode)) return DosError::access_denied;
-      if (S_ISREG(st.st_mode)) {
-        mode = st.st_mode & kKeptModeBits;
-        keep_mode = true;
-        owner = FileOwner{st.st_uid, st.st_gid};
-      }
-    }
-  }
+  NewFileLooks looks;
+  if (const DosError e = looks_of_replacement(r, looks); e != DosError::none) return e;
+  mode_t mode = looks.mode;
+  const bool keep_mode = looks.keep_mode;
+  std::optional<FileOwner> owner = looks.owner;
   // A new file made by root takes its folder's owner and group, as a folder
   // with the set-group-id bit gives the group to everyone's new files.
   if (!owner && ::geteuid() == 0) owner = owner_of(r.trail.fd());

@@ -11,7 +11,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "host/files/output_place.h"
+#include "host/drives/output_place.h"
 #include "host/files/write_all.h"
 #include "host/signals/ending_signals.h"
 

@@ -45,6 +45,7 @@ struct Lowered {
   std::array<std::uint64_t, kLongestName / 8> words{};  // the bytes, zero after the name
   std::size_t size = 0;
 
+  Lowered() = default;
   explicit Lowered(std::string_view name) : size(name.size()) {
     if (size == 0) return;
     words[0] = lower_word(load(name.data(), std::min<std::size_t>(size, 8)));
@@ -60,7 +61,7 @@ struct Lowered {
 
 struct Slot {
   const NamedKey* row = nullptr;
-  Lowered name{""};
+  Lowered name;
 };
 using Slots = std::array<Slot, kSlots>;
 
@@ -76,14 +77,39 @@ Slots make_slots() {
   return slots;
 }
 
+const Slots& slots() {
+  static const Slots made = make_slots();
+  return made;
+}
+
+const NamedKey* find(const Lowered& wanted) {
+  const Slots& table = slots();
+  for (std::size_t at = wanted.slot(); table[at].row != nullptr; at = (at + 1) & (kSlots - 1)) {
+    if (table[at].name == wanted) return table[at].row;
+  }
+  return nullptr;
+}
+
 }  // namespace
 
 const NamedKey* find_key_by_name(std::string_view name) {
-  static const Slots slots = make_slots();
   if (name.size() > kLongestName) return nullptr;
-  const Lowered wanted(name);
-  for (std::size_t at = wanted.slot(); slots[at].row != nullptr; at = (at + 1) & (kSlots - 1)) {
-    if (slots[at].name == wanted) return slots[at].row;
+  return find(Lowered(name));
+}
+
+const NamedKey* find_key_by_name_within(const char* name, std::size_t size) {
+  if (size > kLongestName) return nullptr;
+  Lowered wanted;
+  wanted.size = size;
+  std::memcpy(wanted.words.data(), name, sizeof wanted.words);
+  // The bytes past the name are cleared: the table's words hold zeros there.
+  if (size < 8) {
+    wanted.words[0] &= size == 0 ? 0 : ~std::uint64_t{0} >> (64 - 8 * size);
+    wanted.words[1] = 0;
+  } else if (size < 16) {
+    wanted.words[1] &= size == 8 ? 0 : ~std::uint64_t{0} >> (128 - 8 * size);
   }
-  return nullptr;
+  wanted.words[0] = lower_word(wanted.words[0]);
+  wanted.words[1] = lower_word(wanted.words[1]);
+  return find(wanted);
 }

@@ -9,3 +9,6 @@
 // The row of a name, ignoring case, as find_named_key gives it; nullptr for
 // an unknown name.
 const NamedKey* find_key_by_name(std::string_view name);
+// The same for a name of size bytes at name, where the 16 bytes from name on
+// may all be read (the text goes on past the name): taken as two words.
+const NamedKey* find_key_by_name_within(const char* name, std::size_t size);

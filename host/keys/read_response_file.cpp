@@ -46,6 +46,8 @@ ResponseFileRead played_from(std::unique_ptr<ResponseText> text, const ResponseC
 
 // A regular file: as long as it is now, checked, then read again as it plays.
 ResponseFileRead from_regular_file(int fd, std::uint64_t size) {
+  // Read from start to end in the check: the most read-ahead the kernel gives.
+  ::posix_fadvise(fd, 0, 0, POSIX_FADV_SEQUENTIAL);
   auto text = std::make_unique<HostFileText>(fd);
   const ResponseCheck check = check_response_text(*text, size);
   if (check.signal != 0 || check.read_error != 0 || check.error) return refused(check);

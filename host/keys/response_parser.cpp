@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <charconv>
 #include <cstring>
 #include <span>
@@ -23,6 +24,9 @@ constexpr std::array<bool, 256> kPlain = [] {
   for (int c = 0x20; c <= 0x7F; ++c) plain[c] = c != '{' && c != '}';
   return plain;
 }();
+
+// The token functions below are inlined into the parse loop (gnu::always_inline):
+// a file of short tokens otherwise spends much of its check in calls.
 
 constexpr std::string_view kUnclosed = "unclosed brace: a { needs its } on the same line (a literal { is {{)";
 
@@ -56,6 +60,36 @@ std::int64_t characters_in(std::string_view text, std::size_t from, std::size_t 
     i += c ? c->length : 1;
   }
   return count;
+}
+
+// Where the bytes from text[at] that are their own key end: eight at a time
+// while all eight are plain (none below 0x20, none from 0x80, no brace).
+std::size_t plain_end(std::string_view text, std::size_t at) {
+  constexpr std::uint64_t kOnes = 0x0101010101010101u;
+  constexpr std::uint64_t kHigh = 0x8080808080808080u;
+  // High bit of each byte that is zero.
+  auto zero_bytes = [](std::uint64_t w) { return (w - kOnes) & ~w & kHigh; };
+  // Between two glyphs there is often nothing plain at all.
+  if (at == text.size() || !kPlain[byte_at(text, at)]) return at;
+  while (text.size() - at >= 8) {
+    std::uint64_t word;
+    std::memcpy(&word, text.data() + at, 8);
+    const std::uint64_t odd = (word & kHigh) | ((word - 0x20 * kOnes) & ~word & kHigh) |
+                              zero_bytes(word ^ ('{' * kOnes)) | zero_bytes(word ^ ('}' * kOnes));
+    if (odd != 0) break;
+    at += 8;
+  }
+  while (at < text.size() && kPlain[byte_at(text, at)]) ++at;
+  return at;
+}
+
+// The high bit of each byte of word that ends a name: a "}", a line end, or
+// a byte that is not ASCII. The lowest is exact (higher ones may be false).
+std::uint64_t name_stops(std::uint64_t word) {
+  constexpr std::uint64_t kOnes = 0x0101010101010101u;
+  constexpr std::uint64_t kHigh = 0x8080808080808080u;
+  auto zero_bytes = [](std::uint64_t w) { return (w - kOnes) & ~w & kHigh; };
+  return (word & kHigh) | zero_bytes(word ^ ('}' * kOnes)) | zero_bytes(word ^ ('\n' * kOnes));
 }
 
 // The well-formed character of two or three bytes at text[at], where every
@@ -92,7 +126,7 @@ void ResponseParser::fail(std::int64_t line, std::int64_t column, std::string me
   finished_ = true;
 }
 
-void ResponseParser::key(Key key) {
+[[gnu::always_inline]] inline void ResponseParser::key(Key key) {
   ++keys_;
   if (in_group_) ++group_keys_;
   if (steps_ != nullptr) emit(key);
@@ -110,7 +144,7 @@ void ResponseParser::emit(Key key) {
   }
 }
 
-void ResponseParser::group(bool open, std::int64_t at_column) {
+[[gnu::always_inline]] inline void ResponseParser::group(bool open, std::int64_t at_column) {
   if (open) {
     if (in_group_) return fail(line_, at_column, "a group {(} opened inside a group");
     in_group_ = true;
@@ -129,34 +163,55 @@ void ResponseParser::group(bool open, std::int64_t at_column) {
 // refused: the bulk of most files, taken here without a return to the
 // token loop, and printable ones counted without a look at each key when
 // only checking.
-std::size_t ResponseParser::text_run(std::string_view text, std::size_t at, bool last) {
+[[gnu::always_inline]] inline std::size_t ResponseParser::text_run(std::string_view text, std::size_t at, bool last) {
   const std::span<const std::uint8_t> by_code_point = cp437_codes_by_code_point();
   const std::size_t size = text.size();
+  // Counted here and added once at the end: no store to the parser per key.
+  std::uint64_t counted = 0;
   for (;;) {
-    std::size_t end = at;
-    while (end < size && kPlain[byte_at(text, end)]) ++end;
-    column_ += static_cast<std::int64_t>(end - at);
+    const std::size_t end = plain_end(text, at);
     if (steps_ == nullptr) {
-      keys_ += end - at;
-      if (in_group_) group_keys_ += end - at;
+      counted += end - at;
     } else {
       for (std::size_t i = at; i < end; ++i) key(character_key(byte_at(text, i)));
+      column_ += static_cast<std::int64_t>(end - at);
     }
     at = end;
     // A character of up to four bytes may be cut by the end of the piece.
-    if (at == size || byte_at(text, at) < 0x80 || (size - at < 4 && !last)) return at;
+    if (at == size || byte_at(text, at) < 0x80 || (size - at < 4 && !last)) break;
     const std::optional<Utf8Char> c = two_or_three_bytes(text, at);
     const std::uint8_t code = c && c->code_point < by_code_point.size() ? by_code_point[c->code_point] : 0;
-    if (code == 0) return at;  // character() takes it, or says why not
-    key(character_key(code));
-    ++column_;
+    if (code == 0) break;  // character() takes it, or says why not
+    if (steps_ == nullptr) {
+      ++counted;
+    } else {
+      key(character_key(code));
+      ++column_;
+    }
     at += c->length;
   }
+  column_ += static_cast<std::int64_t>(counted);
+  keys_ += counted;
+  if (in_group_) group_keys_ += counted;
+  return at;
 }
 
 // "{(", "{)", "{Name}" or "{Scan N}"; text[at] is the "{".
-std::size_t ResponseParser::named(std::string_view text, std::size_t at, bool last) {
+[[gnu::always_inline]] inline std::size_t ResponseParser::named(std::string_view text, std::size_t at, bool last) {
   const std::size_t from = at + 1;
+  if (text.size() - from >= 16) {
+    // A short name found with two words: its end is the first "}", line end
+    // or byte that is not ASCII in them; anything else goes the long way.
+    std::uint64_t words[2];
+    std::memcpy(words, text.data() + from, sizeof words);
+    for (std::size_t i = 0; i < 2; ++i) {
+      if (const std::uint64_t stops = name_stops(words[i])) {
+        const std::size_t close = from + 8 * i + static_cast<std::size_t>(std::countr_zero(stops)) / 8;
+        if (text[close] == '}') return name_token(text, at, close, true);
+        break;
+      }
+    }
+  }
   const std::size_t window = std::min(text.size() - from, kLongestName + 1);
   std::size_t close = from;
   std::uint8_t high = 0;  // the bits of every byte: 0x80 set when one is not ASCII
@@ -180,17 +235,18 @@ std::size_t ResponseParser::named(std::string_view text, std::size_t at, bool la
 }
 
 // The name between text[at] ("{") and text[close] ("}").
-std::size_t ResponseParser::name_token(std::string_view text, std::size_t at, std::size_t close, bool ascii) {
+[[gnu::always_inline]] inline std::size_t ResponseParser::name_token(std::string_view text, std::size_t at, std::size_t close, bool ascii) {
   const std::string_view name = text.substr(at + 1, close - at - 1);
   const std::int64_t start = column_;
   // Columns count characters, not bytes.
   column_ += ascii ? static_cast<std::int64_t>(close - at + 1) : characters_in(text, at, close);
   if (name == "(" || name == ")") {
     group(name == "(", start);
-  } else if (std::optional<Key> scanned = scan_key(name)) {
-    key(*scanned);
-  } else if (const NamedKey* row = find_key_by_name(name)) {
+  } else if (const NamedKey* row = text.size() - (at + 1) >= 16 ? find_key_by_name_within(name.data(), name.size())
+                                                                : find_key_by_name(name)) {
     key(row->key);
+  } else if (std::optional<Key> scanned = scan_key(name)) {  // no named key begins "Scan "
+    key(*scanned);
   } else {
     fail(line_, start, "unknown key name {" + std::string(name) + "}");
   }
@@ -237,7 +293,7 @@ std::size_t ResponseParser::character(std::string_view text, std::size_t at, boo
   return at + c->length;
 }
 
-std::size_t ResponseParser::token(std::string_view text, std::size_t at, bool last) {
+[[gnu::always_inline]] inline std::size_t ResponseParser::token(std::string_view text, std::size_t at, bool last) {
   const char c = text[at];
   if ((kPlain[byte_at(text, at)] && !(c == '#' && column_ == 1)) || byte_at(text, at) >= 0x80) {
     const std::size_t next = text_run(text, at, last);

@@ -11,10 +11,13 @@
 //    rows are left out, a cleared screen is one empty line;
 //  - a text run in colours other than the last question's, or whose colours
 //    changed, is followed by them in words: "(yellow on blue)";
-//  - at a wait, the question: the run it stands in, up to the cursor, on a
-//    line of its own and followed by one blank, with no line end, so that the
-//    answer is typed after it. A run that goes on past the cursor (a value
-//    shown where the answer is typed) is also printed whole if it changed;
+//  - at a wait, the question: the last run that starts before the cursor
+//    (the one it stands in, or the one above when a line end moved the
+//    cursor down), up to the cursor, on a line of its own and followed by one
+//    blank, with no line end, so that the answer is typed after it. A run that
+//    goes on past the cursor (a value shown where the answer is typed) is also
+//    printed whole if it changed. At a look for keys typed ahead, which a wait
+//    may follow at once, that run is held back until the next show;
 //  - the answer, when no terminal echoes it (a pipe, a response file), then
 //    the line end; the cells the answer's echo fills are taken as printed.
 

@@ -13,7 +13,7 @@
 #include <ctime>
 #include <cstring>
 
-#include "host/files/output_place.h"
+#include "host/drives/output_place.h"
 #include "host/files/write_all.h"
 #include "host/keys/response_file.h"
 #include "host/log/logfmt.h"

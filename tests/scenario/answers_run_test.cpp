@@ -195,3 +195,55 @@ TEST_F(AnswersRunTest, SaveAnswersOntoAFileTheRunReadsIsRefusedBeforeTheRun) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(AnswersRunTest, ARetriedRunSavesTheOpenErrorAndTheSecondAskingAsAComment) {
+  const RunCase c = run_cases()[6];
+  ASSERT_EQ(std::string(c.name), "the open-error screen, retry");
+  auto m = machine(c);
+  const fs::path saved = outside.path() / "retry.answers";
+  m->save_answers_to(saved);
+  ASSERT_EQ(m->run(c.typed).exit_status, 0);
+  const std::string text = file_text(saved);
+  for (const char* part : {
+           "# Which drive is the existing copy of zandorimatic on (B,C,D)...?\nexisting_drive = C\n",
+           "# In which directory will I find it? Press <ENTER> if root directory\nexisting_directory = NONE\n",
+           "# Error in opening vorla data file on drive specified Press return to try again or Q to quit\n"
+           "open_error = retry\n",
+           "# asked again: Do you have and existing copy of the zandorimatic (Y/N)...?\n# existing_copy = no\n",
+           "# Which drive is the new zandorimatic to be on (A,B,C,D)...?\nnew_drive = C\n",
+       }) {
+    EXPECT_NE(text.find(part), std::string::npos) << part << "\nin:\n" << text;
+  }
+  // Without the keys for the second asking the replay stops there, naming it.
+  auto replay = machine(c);
+  replay->answers_from(saved);
+  const Outcome out = replay->run("");
+  EXPECT_EQ(out.exit_status, 3);
+  ASSERT_FALSE(out.complaints.empty());
+  EXPECT_EQ(out.complaints[0].rfind("no answer for 'existing_copy'", 0), 0u) << out.complaints[0];
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(AnswersRunTest, TheRecordOfAnAnswersRunReplaysWithTheKeysAlone) {
+  for (const RunCase& c : run_cases()) {
+    SCOPED_TRACE(c.name);
+    auto answered = machine(c);
+    const fs::path keys = outside.path() / "answered.keys";
+    answered->answers_from(put("run.answers", c.answers));
+    answered->record_to(keys);
+    const Outcome first = answered->run(c.keys_after_answers);
+    ASSERT_EQ(first.exit_status, c.status);
+
+    auto replayed = machine(c);
+    const Outcome again = replayed->run(file_text(keys));
+    EXPECT_FALSE(again.keys_ran_out);
+    expect_same(first, *answered, again, *replayed);
+  }
+}
+
+}  // namespace

@@ -5,6 +5,7 @@
 // and on tmpfs, ext4, btrfs and xfs where the test can mount them (root).
 
 #include <gtest/gtest.h>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -312,6 +313,54 @@ TEST_P(CopyRoadsOn, AFileSystemOfItsOwn) {
 }
 
 INSTANTIATE_TEST_SUITE_P(FileSystems, CopyRoadsOn, ::testing::Values("tmpfs", "ext4", "btrfs", "xfs"),
+                         [](const auto& param_info) { return std::string(param_info.param); });
+
+// Fills the file system under root with one file until less room is left
+// than the master needs, but enough for a new file's entry (xfs needs some
+// for an inode).
+void fill_up(const fs::path& root) {
+  const std::string path = (root / "FILLER").string();
+  ::unlink(path.c_str());
+  const std::vector<char> zeros(1 << 20, 0);
+  // Again after each close: a file system may give back room it held
+  // ahead for the file (xfs) once it is closed.
+  for (int pass = 0; pass < 3; ++pass) {
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
+    ASSERT_GE(fd, 0);
+    for (std::size_t chunk = zeros.size(); chunk >= kSourceSize / 4; chunk /= 4) {
+      while (::write(fd, zeros.data(), chunk) == static_cast<ssize_t>(chunk)) {
+      }
+    }
+    ::fsync(fd);
+    ::close(fd);
+  }
+}
+
+class CopyRoadsCloning : public ::testing::TestWithParam<const char*> {};
+
+// The one place the roads part: a clone shares the master's blocks, so on
+// a full copy-on-write file system it succeeds where the loop's bytes find
+// no room. That is right: the file is whole and on the disk.
+TEST_P(CopyRoadsCloning, AFullFileSystemStillTakesAClone) {
+  MountedFileSystem mounted(GetParam(), 320);
+  if (!mounted.mounted()) GTEST_SKIP() << mounted.why_not();
+  const Drives drives{mounted.path() / "A", mounted.path() / "C"};
+  const Case full{"a full file system", [&](const Drives&) { fill_up(mounted.path()); }, nullptr};
+  int pieces = 0;
+  const Outcome loop = copy_on(drives, full, false, false, pieces);
+  EXPECT_EQ(loop.result, -1) << loop;
+  EXPECT_TRUE(loop.c_vorla == "old contents") << loop.c_vorla.size() << " bytes";
+  ASSERT_EQ(loop.refusals.size(), 1u) << loop;
+  EXPECT_NE(loop.refusals[0].find("disk_full"), std::string::npos) << loop.refusals[0];
+  fs::remove(mounted.path() / "FILLER");  // room again for the next run's master and old target
+  const Outcome disk = copy_on(drives, full, true, false, pieces);
+  EXPECT_EQ(disk.result, 0) << disk;
+  EXPECT_TRUE(disk.c_vorla == pattern(kSourceSize)) << disk.c_vorla.size() << " bytes";
+  EXPECT_TRUE(disk.c_time_is_a_time);
+  EXPECT_EQ(disk.c_entries, std::vector<std::string>{"VORLA.EXE"});
+}
+
+INSTANTIATE_TEST_SUITE_P(CopyOnWrite, CopyRoadsCloning, ::testing::Values("btrfs", "xfs"),
                          [](const auto& param_info) { return std::string(param_info.param); });
 
 }  // namespace

@@ -412,6 +412,8 @@ TEST_F(HostDiskTest, ReadsFollowALinkOnlyWhileItStaysInside) {
   EXPECT_EQ(got, "inside");
   EXPECT_EQ(read_all(disk, "A:\\LEAK.TXT", got), DosError::access_denied);
   EXPECT_EQ(read_all(disk, "A:\\OUT\\SECRET.TXT", got), DosError::access_denied);
+  fs::create_symlink("SELF.TXT", a.path() / "SELF.TXT");
+  EXPECT_EQ(read_all(disk, "A:\\SELF.TXT", got), DosError::path_not_found) << "a link to itself";
   EXPECT_EQ(write_file(disk, "A:\\OUT\\NEW.TXT", "x"), DosError::access_denied);
   EXPECT_EQ(outside.entries(), (std::vector<std::string>{"SECRET.TXT"}));
 }

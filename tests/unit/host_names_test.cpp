@@ -130,6 +130,13 @@ TEST_F(HostNamesTest, AFolderLinkIsFollowedOnlyWhenItStaysInside) {
   EXPECT_EQ(error_of("A:\\OUT\\SECRET.TXT"), DosError::access_denied);
   EXPECT_EQ(error_of("A:\\OUT\\NEW.TXT"), DosError::access_denied);
   EXPECT_EQ(error_of("A:\\DANGLING\\X.TXT"), DosError::path_not_found);
+  // Links that lead round in a circle end after as many turns as the host's own.
+  fs::create_directory_symlink("ROUND", a.path() / "LOOP");
+  fs::create_directory_symlink("LOOP", a.path() / "ROUND");
+  EXPECT_EQ(error_of("A:\\LOOP\\X.TXT"), DosError::path_not_found);
+  // Out and back in is inside.
+  fs::create_directory_symlink(fs::path("..") / a.path().filename() / "REAL", a.path() / "BACK");
+  EXPECT_TRUE(resolved("A:\\BACK\\INSIDE.TXT").exists);
 }
 
 TEST_F(HostNamesTest, AFileLinkIsNamedAsTheLinkAndTheCallerChecksWhereItLeads) {

@@ -2,7 +2,7 @@
 // link that another user could have planted is followed, and /dev/stdout's
 // kind still leads where the process's own descriptor does.
 
-#include "host/files/output_place.h"
+#include "host/drives/output_place.h"
 
 #include <gtest/gtest.h>
 
@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "host/drives/host_folder.h"
 #include "host/files/whole_file.h"
 #include "host/log/install_log.h"
 #include "support/scratch_folder.h"
@@ -73,6 +74,7 @@ TEST(OutputPlace, RootFollowsNoLinkAnotherUserCouldHavePlanted) {
       fs::create_symlink(base.path() / "root" / "SECRET", folder / "OUT.TXT");
       ASSERT_EQ(::lchown((folder / "OUT.TXT").c_str(), c.link_owner, 0), 0);
       std::string error;
+      EXPECT_EQ(end_file_problem((folder / "OUT.TXT").string()).empty(), c.followed) << "told at the start";
       EXPECT_EQ(w.write((folder / "OUT.TXT").string(), error), c.followed) << error;
       if (c.followed) {
         EXPECT_NE(base.get("root/SECRET"), "root's own");

@@ -10,11 +10,14 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cerrno>
 #include <chrono>
 #include <csignal>
 #include <future>
 #include <thread>
 
+#include "host/keys/response_steps.h"
 #include "host/keys/scripted_keyboard.h"
 #include "host/signals/ending_signals.h"
 #include "support/scratch_folder.h"
@@ -179,6 +182,52 @@ TEST_F(ReadResponseFile, EndlessInputIsRefusedBeforeMemoryRunsShort) {
   writer.join();
   EXPECT_NE(endless.error.find("more than 8 MiB from a pipe or device"), std::string::npos) << endless.error;
   EXPECT_FALSE(endless.keys);
+}
+
+// A text of endless 'a's that counts its reads and, at one of them, notes an
+// ending signal or fails.
+struct EndlessText final : ResponseText {
+  int reads = 0;
+  int signal_at = 0;  // the read that notes SIGTERM; 0: none
+  int fail_at = 0;    // the read that fails with EIO; 0: none
+  std::int64_t read_at(char* into, std::size_t size, std::uint64_t) override {
+    ++reads;
+    if (reads == signal_at) note_ending_signal(SIGTERM);
+    if (reads == fail_at) return -EIO;
+    std::fill(into, into + size, 'a');
+    return static_cast<std::int64_t>(size);
+  }
+};
+
+// However large the file, its check ends at the first ending signal, between
+// two pieces; a read that fails while the keys are played ends the keys.
+TEST_F(ReadResponseFile, TheCheckEndsAtASignalAndAFailedReadEndsThePlay) {
+  EndlessText text;
+  text.signal_at = 3;
+  const ResponseCheck check = check_response_text(text, std::uint64_t{1} << 40, 64);
+  EXPECT_EQ(check.signal, SIGTERM);
+  EXPECT_EQ(text.reads, 3) << "not a piece more once the signal is noted";
+  forget_ending_signal();
+
+  EndlessText failing;
+  failing.fail_at = 2;
+  const ResponseCheck failed = check_response_text(failing, std::uint64_t{1} << 40, 64);
+  EXPECT_EQ(failed.read_error, EIO);
+
+  auto played = std::make_unique<EndlessText>();
+  played->fail_at = 3;
+  ResponseCheck good;
+  good.bytes = 1000;
+  good.keys = 1000;
+  ScriptedKeyboard keyboard;
+  keyboard.feed(std::make_unique<ResponseSteps>(std::move(played), good, 64));
+  for (int i = 0; i < 128; ++i) ASSERT_EQ(keyboard.wait(), character_key('a')) << i;
+  try {
+    keyboard.wait();
+    ADD_FAILURE() << "a key past a failed read";
+  } catch (const KeyboardClosed& e) {
+    EXPECT_NE(std::string(e.what()).find("cannot read the response file: "), std::string::npos) << e.what();
+  }
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 
 #include "host/keys/key_name_index.h"
 #include "host/keys/response_steps.h"
+#include "host/text/cp437.h"
 
 namespace {
 
@@ -85,6 +86,58 @@ TEST(ResponseParser, APieceThatIsNotTheLastLeavesAtMostOneTokenUntaken) {
   }
 }
 
+// Plain bytes are taken eight at a time where eight follow: every byte value
+// inside such a run gives what it gives alone, where they are taken one by one.
+TEST(ResponseParser, EveryByteInALongRunIsTakenAsItIsAlone) {
+  for (int value = 0; value < 256; ++value) {
+    const std::string byte(1, static_cast<char>(value));
+    const Parsed alone = whole("x" + byte + "y");
+    for (std::size_t before : {1, 5, 8, 12}) {
+      const Parsed in_run = whole(std::string(before, 'x') + byte + std::string(12, 'y'));
+      EXPECT_EQ(in_run.error.has_value(), alone.error.has_value()) << value << " after " << before;
+      if (alone.error && in_run.error) {
+        EXPECT_EQ(in_run.error->message, alone.error->message) << value;
+        EXPECT_EQ(in_run.error->column, alone.error->column + static_cast<std::int64_t>(before) - 1) << value;
+        continue;
+      }
+      ASSERT_GE(in_run.steps.size(), before + 12) << value;
+      EXPECT_EQ(std::vector<ScriptStep>(in_run.steps.begin() + static_cast<std::ptrdiff_t>(before - 1),
+                                        in_run.steps.end() - 11),
+                alone.steps)
+          << value << " after " << before;
+    }
+  }
+}
+
+// Characters of two and three bytes are decoded in place inside a run: each
+// gives the key, or the refusal, that the one UTF-8 decoder gives it.
+TEST(ResponseParser, EveryTwoAndThreeByteFormGivesWhatTheDecoderGives) {
+  const std::uint8_t tails[] = {0x00, 0x41, 0x7F, 0x80, 0x8F, 0x90, 0x9F, 0xA0, 0xBF, 0xC0, 0xFF};
+  for (int lead = 0x80; lead < 0x100; ++lead) {
+    for (std::uint8_t tail1 : tails) {
+      for (std::uint8_t tail2 : tails) {
+        const std::string bytes{static_cast<char>(lead), static_cast<char>(tail1), static_cast<char>(tail2)};
+        const std::string text = "ab" + bytes + "cdefghijklmnop";
+        const Parsed got = whole(text);
+        const std::optional<Utf8Char> c = decode_utf8(std::string_view(text).substr(2));
+        const std::optional<std::uint8_t> code = c ? unicode_to_cp437(c->code_point) : std::nullopt;
+        const std::string shown_bytes = testing::PrintToString(bytes);
+        if (!c || !code || *code == 0) {
+          ASSERT_TRUE(got.error) << shown_bytes;
+          EXPECT_EQ(got.error->column, 3) << shown_bytes;
+          EXPECT_NE(got.error->message.find(c ? "has no code page 437 key" : "not UTF-8"), std::string::npos)
+              << shown_bytes << ": " << got.error->message;
+          continue;
+        }
+        // A byte after a two-byte character may be refused in turn, later on.
+        EXPECT_TRUE(!got.error || got.error->column > 3) << shown_bytes << ": " << describe(*got.error);
+        ASSERT_GE(got.steps.size(), 3u) << shown_bytes;
+        EXPECT_EQ(got.steps[2].key, character_key(*code)) << shown_bytes;
+      }
+    }
+  }
+}
+
 TEST(ResponseParser, GroupsBecomeBurstsOfTwoOrMoreKeys) {
   struct Case {
     std::string_view text;
@@ -131,8 +184,16 @@ TEST(ResponseParser, ALongNameIsUnknownOrUnclosedAtItsBrace) {
   }
 }
 
+std::string lowered(std::string_view name) {
+  std::string out(name);
+  for (char& c : out) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return out;
+}
+
 TEST(KeyNameIndex, EveryNameIsFoundInAnyCaseAndNothingElse) {
   for (const NamedKey& row : named_keys()) {
+    EXPECT_GT(row.name.size(), 0u);
+    EXPECT_NE(lowered(row.name).rfind("scan ", 0), 0u) << row.name << ": {Scan N} is looked for after the names";
     std::string upper(row.name);
     std::string lower(row.name);
     for (char& c : upper) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
@@ -141,6 +202,10 @@ TEST(KeyNameIndex, EveryNameIsFoundInAnyCaseAndNothingElse) {
       EXPECT_EQ(find_key_by_name(name), find_named_key(name)) << name;
       ASSERT_NE(find_key_by_name(name), nullptr) << name;
       EXPECT_EQ(find_key_by_name(name)->key, find_named_key(row.name)->key) << name;
+      // Read as two words with other text after it, the name is the same name.
+      const std::string in_text = name + "}{Enter}ZZZZZZZZZZZZZZZZ";
+      EXPECT_EQ(find_key_by_name_within(in_text.data(), name.size()), find_named_key(name)) << name;
+      EXPECT_EQ(find_key_by_name_within(in_text.data(), name.size() + 1), nullptr) << name << "}";
     }
   }
   const std::string_view unknown[] = {"", "F13", "F", "Ctrl+", "Enter ", " Enter", "Entr", "Enterx",
@@ -149,6 +214,9 @@ TEST(KeyNameIndex, EveryNameIsFoundInAnyCaseAndNothingElse) {
   for (std::string_view name : unknown) {
     EXPECT_EQ(find_key_by_name(name), nullptr) << testing::PrintToString(std::string(name));
     EXPECT_EQ(find_named_key(name), nullptr) << testing::PrintToString(std::string(name));
+    const std::string in_text = std::string(name) + "}Enter}F1}ZZZZZZZZZZZZZZZZ";
+    EXPECT_EQ(find_key_by_name_within(in_text.data(), name.size()), nullptr)
+        << testing::PrintToString(std::string(name));
   }
 }
 

@@ -1,6 +1,6 @@
 // Where a file the program writes outside its drives lands.
 
-#include "host/files/output_place.h"
+#include "host/drives/output_place.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
