@@ -19,6 +19,24 @@ std::string style_codes(const CellStyle& style, const TextCodes& codes) {
 
 }  // namespace
 
+std::string without_padding(std::string_view code) {
+  std::string out;
+  for (std::size_t at = 0; at < code.size();) {
+    if (code.compare(at, 2, "$<") == 0) {
+      const std::size_t end = code.find('>', at + 2);
+      const std::string_view delay =
+          end == std::string_view::npos ? std::string_view() : code.substr(at + 2, end - at - 2);
+      const bool padding = !delay.empty() && delay.find_first_not_of("0123456789.*/") == std::string_view::npos;
+      if (padding) {
+        at = end + 1;
+        continue;
+      }
+    }
+    out += code[at++];
+  }
+  return out;
+}
+
 std::string final_screen_text(const CellGrid& grid, const CursorView& cursor, int colors, bool utf8,
                               int terminal_columns, const TextCodes& codes) {
   std::string out;

@@ -4,6 +4,7 @@
 
 #include <functional>
 #include <string>
+#include <string_view>
 
 #include "platform/cell_grid.h"
 #include "platform/display.h"
@@ -19,6 +20,10 @@ struct TextCodes {
   std::function<std::string(int)> up;                 // cursor up n rows
   std::function<std::string(int)> right;              // cursor right n columns
 };
+
+// A terminfo string as bytes to write past the screen library: without its
+// padding ($<2>, $<5*/>), which only tputs knows to turn into a delay.
+std::string without_padding(std::string_view code);
 
 // The 25 rows with their colours and glyphs, row 1 first, ending with the
 // terminal's cursor where the DOS cursor stands (column 81 shows in 80).

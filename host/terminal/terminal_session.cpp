@@ -118,10 +118,17 @@ std::optional<std::string> capability(std::string_view name) {
   return std::string(s);
 }
 
+// A capability to write ourselves, without its padding.
+std::optional<std::string> written_capability(std::string_view name) {
+  std::optional<std::string> s = capability(name);
+  if (s) s = without_padding(*s);
+  return s;
+}
+
 std::string parameterised(const std::optional<std::string>& code, int n) {
   if (!code) return {};
   const char* s = tiparm(code->c_str(), n);
-  return s ? std::string(s) : std::string();
+  return s ? without_padding(s) : std::string();
 }
 
 int escape_delay_ms() {
@@ -137,20 +144,20 @@ int escape_delay_ms() {
 
 TextCodes text_codes(int colors) {
   TextCodes codes;
-  codes.reset = capability("sgr0").value_or("");
-  codes.bold = capability("bold").value_or("");
-  codes.blink = capability("blink").value_or("");
-  codes.clear_to_end = capability("el").value_or("");
+  codes.reset = written_capability("sgr0").value_or("");
+  codes.bold = written_capability("bold").value_or("");
+  codes.blink = written_capability("blink").value_or("");
+  codes.clear_to_end = written_capability("el").value_or("");
   if (colors >= 8) {
-    std::optional<std::string> setaf = capability("setaf");
-    std::optional<std::string> setab = capability("setab");
+    std::optional<std::string> setaf = written_capability("setaf");
+    std::optional<std::string> setab = written_capability("setab");
     if (setaf && setab) {
       codes.foreground = [setaf](int c) { return parameterised(setaf, c); };
       codes.background = [setab](int c) { return parameterised(setab, c); };
     }
   }
-  std::optional<std::string> cuu = capability("cuu");
-  std::optional<std::string> cuf = capability("cuf");
+  std::optional<std::string> cuu = written_capability("cuu");
+  std::optional<std::string> cuf = written_capability("cuf");
   if (cuu) codes.up = [cuu](int n) { return parameterised(cuu, n); };
   if (cuf) codes.right = [cuf](int n) { return parameterised(cuf, n); };
   return codes;
@@ -301,7 +308,7 @@ void prepare_restore(Parts& p, const TerminalReplies& replies) {
   }
   std::string bytes = "\x18";  // CAN: ends any sequence the program was writing
   for (const char* name : {"sgr0", "rmkx", "cnorm", "rmcup"}) {
-    if (std::optional<std::string> s = capability(name)) bytes += *s;
+    if (std::optional<std::string> s = written_capability(name)) bytes += *s;
   }
   bytes += p.meta_reset;
   p.handlers.restore_length = keep_for_handler(p.handlers.restore, bytes);
@@ -407,7 +414,7 @@ void end_with_final_screen(Parts& p) {
   std::string text = p.meta_reset;
   if (p.display->has_shown()) {
     text += final_screen_text(p.display->cells(), p.display->cursor(), p.colors, p.utf8, COLS, codes);
-    text += capability("cnorm").value_or("");
+    text += written_capability("cnorm").value_or("");
     // Lines said after the end (the log held back, the program's last
     // words) start on a line of their own under the screen, not over it.
     if (p.lines_follow) {

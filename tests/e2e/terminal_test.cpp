@@ -328,6 +328,23 @@ TEST_F(TerminalTest, AtEachOneKeyQuestionTheHiddenCursorStandsRightAfterIt) {
   }
 }
 
+TEST_F(TerminalTest, TheFinalScreenUnderAnEntryWithPaddingShowsNoPadding) {
+  // vt100's entry asks for delays ($<2>) that only the screen library turns into time.
+  RunOptions o = machine.options();
+  o.environment = {"TERM=vt100"};
+  PtyTerminal t(o);
+  ASSERT_TRUE(t.wait_for_text(kQuestion)) << t.dump();
+  t.type("ab");
+  t.send(keys::kCtrlC);
+  ASSERT_TRUE(t.wait_for_text("Hit any key")) << t.dump();
+  t.wait_for_key_wait();
+  const std::size_t before_end = t.bytes_received();
+  t.send("x");
+  ASSERT_EQ(t.wait_exit(), std::optional<int>(130));
+  EXPECT_EQ(t.raw_output().find("$<", before_end), std::string::npos) << t.dump();
+  EXPECT_TRUE(t.wait_for_text(kQuestion + "ab*Break*")) << "the final screen\n" << t.dump();
+}
+
 TEST_F(TerminalTest, KeysTypedBeforeTheProgramStartedAnswerItsQuestions) {
   // The program asks the terminal about itself at the start: the keys
   // typed ahead are read along with the replies and are not lost.

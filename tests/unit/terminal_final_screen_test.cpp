@@ -81,3 +81,24 @@ TEST(FinalScreen, GlyphsAsUtf8OrAscii) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(FinalScreen, TerminfoPaddingIsNoTextToWrite) {
+  struct Case {
+    std::string code, want;
+  };
+  const Case cases[] = {
+      {"\x1b[m\x0f$<2>", "\x1b[m\x0f"},               // vt100's sgr0
+      {"\x1b[H\x1b[J$<50>", "\x1b[H\x1b[J"},         // vt100's clear
+      {"$<5*/>\x1b[K", "\x1b[K"},                    // proportional, mandatory
+      {"$<1.5>a$<2>b", "ab"},                        // tenths, twice
+      {"\x1b[0 q", "\x1b[0 q"},                      // none
+      {"$<x>", "$<x>"},                              // not a delay: kept
+      {"cost $<", "cost $<"},                        // never closed: kept
+      {"", ""},
+  };
+  for (const Case& c : cases) EXPECT_EQ(without_padding(c.code), c.want) << c.code;
+}
+
+}  // namespace
