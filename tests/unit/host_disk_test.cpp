@@ -551,9 +551,9 @@ TEST(HostDisk, AnInstallationThatMeetsAnotherOnADriveItWritesStopsBeforeWritingA
     ScratchFolder a, shared_c, own;
     const auto mounts = [&](const std::vector<std::pair<char, std::string>>& drives) {
       std::vector<DriveMount> out;
-      for (const auto& [letter, spec] : drives) {
-        const bool ro = spec.ends_with(":ro");
-        const std::string name = spec.substr(0, spec.find(':'));
+      for (const auto& [letter, given] : drives) {
+        const bool ro = given.ends_with(":ro");
+        const std::string name = given.substr(0, given.find(':'));
         const ScratchFolder& f = name == "a" ? a : name == "c" ? shared_c : own;
         out.push_back(DriveMount{letter, f.str(), ro});
       }
