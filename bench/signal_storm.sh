@@ -169,7 +169,7 @@ worker() {
     ms=0
     (( RANDOM % 32 == 0 )) && ms=1  # a big copy then takes half a minute
     # The moment: anywhere in the run, a little past its end too.
-    local span=$(( (t0 + ms * (2 * mib * 256 + 40)) * 13 / 10 ))
+    local span=$(( (t0 + ms * (2 * mib * 256 + 40)) * 11 / 10 ))
     local s1=${signals[RANDOM % 4]} d1=$(( (RANDOM * 32768 + RANDOM) % (span + 1) ))
     sent=$s1 plan="$s1 $d1"
     if (( RANDOM % 2 )); then
