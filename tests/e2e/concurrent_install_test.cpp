@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "e2e/pty_terminal.h"
+#include "support/sample_master.h"
 #include "support/scratch_folder.h"
 
 namespace {
@@ -31,9 +32,7 @@ struct ConcurrentInstallTest : ::testing::Test {
   ScratchFolder c;
   ScratchFolder out;
   void SetUp() override {
-    for (const auto& e : fs::directory_iterator(fs::path(VEZOVODA_SOURCE_DIR) / "examples" / "master")) {
-      fs::copy_file(e.path(), a.path() / e.path().filename());
-    }
+    files_test::copy_sample_master(a.path());
   }
   e2e::RunOptions install(const std::string& log) const {
     e2e::RunOptions o;

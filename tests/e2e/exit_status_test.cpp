@@ -12,6 +12,7 @@
 
 #include "e2e/pty_terminal.h"
 #include "runtime/exit_status.h"
+#include "support/sample_master.h"
 #include "support/scratch_folder.h"
 
 namespace {
@@ -32,9 +33,7 @@ struct Machine {
   ScratchFolder keys;
   bool a_read_only = false;
   Machine() {
-    for (const auto& e : fs::directory_iterator(fs::path(VEZOVODA_SOURCE_DIR) / "examples" / "master")) {
-      fs::copy_file(e.path(), a.path() / e.path().filename());
-    }
+    files_test::copy_sample_master(a.path());
   }
   RunOptions options(std::vector<std::string> extra = {}) const {
     RunOptions o;

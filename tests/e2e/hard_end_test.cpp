@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "e2e/pty_terminal.h"
+#include "support/sample_master.h"
 #include "support/scratch_folder.h"
 
 namespace {
@@ -27,9 +28,7 @@ struct HardEndTest : ::testing::Test {
   ScratchFolder c;
   ScratchFolder out;
   void SetUp() override {
-    for (const auto& e : fs::directory_iterator(fs::path(VEZOVODA_SOURCE_DIR) / "examples" / "master")) {
-      fs::copy_file(e.path(), a.path() / e.path().filename());
-    }
+    files_test::copy_sample_master(a.path());
     a.put("VORLA.EXE", std::string(1024 * 1024, 'V'));  // 256 slow blocks: a copy long enough to stop
   }
   e2e::RunOptions install(bool slow) const {

@@ -18,6 +18,7 @@
 
 #include "e2e/pty_terminal.h"
 #include "support/golden_transcript.h"
+#include "support/sample_master.h"
 #include "support/scratch_folder.h"
 
 namespace {
@@ -40,9 +41,7 @@ struct Pc {
   files_test::ScratchFolder c;
   files_test::ScratchFolder out;
   Pc() {
-    for (const auto& file : fs::directory_iterator(fs::path(VEZOVODA_SOURCE_DIR) / "examples" / "master")) {
-      fs::copy_file(file.path(), a.path() / file.path().filename());
-    }
+    files_test::copy_sample_master(a.path());
     a.put("VEZOVODA.DAT", "N\r\nN\r\n0\r\n0\r\n7\r\n0\r\n0\r\n15\r\n\r\n");
   }
   std::vector<std::string> arguments() const {

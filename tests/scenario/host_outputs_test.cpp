@@ -12,6 +12,7 @@
 #include "app/program.h"
 #include "runtime/exit_status.h"
 #include "support/file_size_limit.h"
+#include "support/sample_master.h"
 #include "support/scratch_folder.h"
 
 namespace {
@@ -27,9 +28,7 @@ struct Machine {
   ScratchFolder c;
   ScratchFolder out;
   Machine() {
-    for (const auto& e : fs::directory_iterator(fs::path(VEZOVODA_SOURCE_DIR) / "examples" / "master")) {
-      fs::copy_file(e.path(), a.path() / e.path().filename());
-    }
+    files_test::copy_sample_master(a.path());
     // A new installation on C, after a line typed and erased ten times: the
     // record of these keys is longer than the dump's limit below.
     std::string keys;

@@ -15,12 +15,15 @@
 #include <iterator>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "app/program.h"
 #include "platform/ending_signal.h"
 #include "runtime/exit_status.h"
+#include "support/argv.h"
 #include "support/log_reader.h"
+#include "support/sample_master.h"
 #include "support/scratch_folder.h"
 
 namespace {
@@ -31,11 +34,8 @@ using files_test::ScratchFolder;
 const std::string kNewInstallOnC = std::string(VEZOVODA_SOURCE_DIR) + "/examples/new-install-c.keys";
 
 int run_program(std::vector<std::string> args) {
-  args.insert(args.begin(), "vezovoda");
-  std::vector<char*> argv;
-  for (std::string& s : args) argv.push_back(s.data());
-  argv.push_back(nullptr);
-  return program_main(static_cast<int>(args.size()), argv.data());
+  files_test::Argv line(std::move(args));
+  return program_main(line.argc(), line.argv());
 }
 
 // One descriptor of this process pointed elsewhere while it lives, to see
@@ -76,9 +76,7 @@ struct Machine {
   ScratchFolder c;
   ScratchFolder out;
   Machine() {
-    for (const auto& e : fs::directory_iterator(fs::path(VEZOVODA_SOURCE_DIR) / "examples" / "master")) {
-      fs::copy_file(e.path(), a.path() / e.path().filename(), fs::copy_options::copy_symlinks);
-    }
+    files_test::copy_sample_master(a.path());
   }
   std::vector<std::string> drives() const { return {"--drive", "A=" + a.str(), "--drive", "C=" + c.str()}; }
   // The unattended new installation on C with extra options; standard error kept.

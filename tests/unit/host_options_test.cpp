@@ -3,16 +3,16 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 #include <vector>
+
+#include "support/argv.h"
 
 namespace {
 
 ParsedOptions parse(std::vector<std::string> args) {
-  args.insert(args.begin(), "vezovoda");
-  std::vector<char*> argv;
-  for (std::string& a : args) argv.push_back(a.data());
-  argv.push_back(nullptr);
-  return parse_host_options(static_cast<int>(args.size()), argv.data());
+  files_test::Argv line(std::move(args));
+  return parse_host_options(line.argc(), line.argv());
 }
 
 std::string drives_of(const HostOptions& o) {
