@@ -77,17 +77,22 @@ Slots make_slots() {
   return slots;
 }
 
-const Slots& slots() {
+[[gnu::always_inline]] inline const Slots& slots() {
   static const Slots made = make_slots();
   return made;
 }
 
-const NamedKey* find(const Lowered& wanted) {
+// Inlined into both look-ups: a call per name is a large part of its cost.
+[[gnu::always_inline]] inline const NamedKey* find(const Lowered& wanted) {
   const Slots& table = slots();
-  for (std::size_t at = wanted.slot(); table[at].row != nullptr; at = (at + 1) & (kSlots - 1)) {
-    if (table[at].name == wanted) return table[at].row;
+  for (std::size_t at = wanted.slot();; at = (at + 1) & (kSlots - 1)) {
+    const Slot& slot = table[at];
+    if (slot.row == nullptr) return nullptr;
+    if (slot.name.size == wanted.size && slot.name.words[0] == wanted.words[0] &&
+        slot.name.words[1] == wanted.words[1]) {
+      return slot.row;
+    }
   }
-  return nullptr;
 }
 
 }  // namespace
@@ -99,17 +104,19 @@ const NamedKey* find_key_by_name(std::string_view name) {
 
 const NamedKey* find_key_by_name_within(const char* name, std::size_t size) {
   if (size > kLongestName) return nullptr;
+  // The bytes past the name are cleared, as the table's words hold zeros
+  // there: masks by size, with no branch on it.
+  static constexpr auto kMasks = [] {
+    std::array<std::array<std::uint64_t, 2>, kLongestName + 1> masks{};
+    for (std::size_t n = 0; n <= kLongestName; ++n) {
+      for (std::size_t i = 0; i < n; ++i) masks[n][i / 8] |= std::uint64_t{0xFF} << (8 * (i % 8));
+    }
+    return masks;
+  }();
   Lowered wanted;
   wanted.size = size;
   std::memcpy(wanted.words.data(), name, sizeof wanted.words);
-  // The bytes past the name are cleared: the table's words hold zeros there.
-  if (size < 8) {
-    wanted.words[0] &= size == 0 ? 0 : ~std::uint64_t{0} >> (64 - 8 * size);
-    wanted.words[1] = 0;
-  } else if (size < 16) {
-    wanted.words[1] &= size == 8 ? 0 : ~std::uint64_t{0} >> (128 - 8 * size);
-  }
-  wanted.words[0] = lower_word(wanted.words[0]);
-  wanted.words[1] = lower_word(wanted.words[1]);
+  wanted.words[0] = lower_word(wanted.words[0] & kMasks[size][0]);
+  wanted.words[1] = lower_word(wanted.words[1] & kMasks[size][1]);
   return find(wanted);
 }

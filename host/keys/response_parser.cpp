@@ -41,10 +41,13 @@ std::optional<Key> scan_key(std::string_view name) {
     if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
     if (c != kWord[i]) return std::nullopt;
   }
-  std::string_view digits = name.substr(kWord.size());
+  // Digits only, leading zeros allowed; counted by hand, as a file may hold millions.
   unsigned value = 0;
-  auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), value);
-  if (error != std::errc{} || end != digits.data() + digits.size() || value > 255) return std::nullopt;
+  for (const char c : name.substr(kWord.size())) {
+    if (c < '0' || c > '9') return std::nullopt;
+    value = value * 10 + static_cast<unsigned>(c - '0');
+    if (value > 255) return std::nullopt;
+  }
   return extended_key(static_cast<std::uint8_t>(value));
 }
 
@@ -177,18 +180,25 @@ void ResponseParser::emit(Key key) {
       column_ += static_cast<std::int64_t>(end - at);
     }
     at = end;
+    // Glyphs one after another, with no look for plain bytes between them.
     // A character of up to four bytes may be cut by the end of the piece.
-    if (at == size || byte_at(text, at) < 0x80 || (size - at < 4 && !last)) break;
-    const std::optional<Utf8Char> c = two_or_three_bytes(text, at);
-    const std::uint8_t code = c && c->code_point < by_code_point.size() ? by_code_point[c->code_point] : 0;
-    if (code == 0) break;  // character() takes it, or says why not
-    if (steps_ == nullptr) {
-      ++counted;
-    } else {
-      key(character_key(code));
-      ++column_;
+    bool refused = false;
+    while (at < size && byte_at(text, at) >= 0x80 && (size - at >= 4 || last)) {
+      const std::optional<Utf8Char> c = two_or_three_bytes(text, at);
+      const std::uint8_t code = c && c->code_point < by_code_point.size() ? by_code_point[c->code_point] : 0;
+      if (code == 0) {
+        refused = true;  // character() takes it, or says why not
+        break;
+      }
+      if (steps_ == nullptr) {
+        ++counted;
+      } else {
+        key(character_key(code));
+        ++column_;
+      }
+      at += c->length;
     }
-    at += c->length;
+    if (refused || at == size || !kPlain[byte_at(text, at)]) break;
   }
   column_ += static_cast<std::int64_t>(counted);
   keys_ += counted;
