@@ -59,7 +59,6 @@ want_files=(
   ./usr/share/doc/vezovoda/examples/new-install-c.keys
   ./usr/share/doc/vezovoda/examples/ansible/roles/vezovoda/README.md
   ./usr/share/doc/vezovoda/examples/ansible/roles/vezovoda/defaults/main.yml
-  ./usr/share/doc/vezovoda/examples/ansible/roles/vezovoda/meta/argument_specs.yml
   ./usr/share/doc/vezovoda/examples/ansible/roles/vezovoda/meta/main.yml
   ./usr/share/doc/vezovoda/examples/ansible/roles/vezovoda/tasks/main.yml
   ./usr/share/doc/vezovoda/examples/ansible/roles/vezovoda/templates/answers.j2
