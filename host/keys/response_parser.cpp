@@ -12,6 +12,10 @@
 #include <cstring>
 #include <span>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "host/keys/key_name_index.h"
 #include "host/text/cp437.h"
 
@@ -25,12 +29,35 @@ constexpr std::array<bool, 256> kPlain = [] {
   return plain;
 }();
 
-// The token functions below are inlined into the parse loop (gnu::always_inline):
-// a file of short tokens otherwise spends much of its check in calls.
+// What a token's first byte makes of it, looked up once per token.
+enum class Lead : std::uint8_t { plain, hash, high, line_end, cr, brace, control };
+constexpr std::array<Lead, 256> kLeads = [] {
+  std::array<Lead, 256> leads{};
+  for (int c = 0; c < 256; ++c) {
+    leads[c] = c >= 0x80 ? Lead::high : kPlain[c] ? Lead::plain : Lead::control;
+  }
+  leads['#'] = Lead::hash;
+  leads['\n'] = Lead::line_end;
+  leads['\r'] = Lead::cr;
+  leads['{'] = Lead::brace;
+  leads['}'] = Lead::brace;
+  return leads;
+}();
 
 constexpr std::string_view kUnclosed = "unclosed brace: a { needs its } on the same line (a literal { is {{)";
 
-std::uint8_t byte_at(std::string_view text, std::size_t at) { return static_cast<std::uint8_t>(text[at]); }
+[[gnu::always_inline]] inline std::uint8_t byte_at(std::string_view text, std::size_t at) { return static_cast<std::uint8_t>(text[at]); }
+
+// The messages of the errors that name what they found: made out of line,
+// as they are met once at most.
+[[gnu::cold]] std::string unknown_name(std::string_view name) { return "unknown key name {" + std::string(name) + "}"; }
+
+[[gnu::cold]] std::string no_key_for(char32_t code_point) {
+  char hex[16];
+  auto [end, error] = std::to_chars(hex, hex + sizeof hex, static_cast<unsigned>(code_point), 16);
+  (void)error;
+  return "character U+" + std::string(hex, end) + " has no code page 437 key";
+}
 
 // "Scan N" with N 0-255 (case ignored in the word).
 std::optional<Key> scan_key(std::string_view name) {
@@ -65,40 +92,78 @@ std::int64_t characters_in(std::string_view text, std::size_t from, std::size_t 
   return count;
 }
 
-// Where the bytes from text[at] that are their own key end: eight at a time
-// while all eight are plain (none below 0x20, none from 0x80, no brace).
-std::size_t plain_end(std::string_view text, std::size_t at) {
+// Eight bytes from p, the first lowest (as the masks below count them).
+[[gnu::always_inline]] inline std::uint64_t little_word(const char* p) {
+  std::uint64_t word;
+  std::memcpy(&word, p, sizeof word);
+  if constexpr (std::endian::native == std::endian::big) word = __builtin_bswap64(word);
+  return word;
+}
+
+// A bit for each of the 16 bytes at p that is not plain (below 0x20, from
+// 0x80, a brace), the first byte lowest: exact up to its lowest bit (a
+// higher one may be false where two words stand in for a vector).
+[[gnu::always_inline]] inline std::uint64_t odd_bytes(const char* p) {
+#if defined(__SSE2__)
+  const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+  // Compared as signed bytes, 0x20-0x7F are above 0x1F and bytes from 0x80 below.
+  const __m128i printable = _mm_cmpgt_epi8(bytes, _mm_set1_epi8(0x1F));
+  const __m128i braces = _mm_or_si128(_mm_cmpeq_epi8(bytes, _mm_set1_epi8('{')), _mm_cmpeq_epi8(bytes, _mm_set1_epi8('}')));
+  return ~static_cast<unsigned>(_mm_movemask_epi8(_mm_andnot_si128(braces, printable))) & 0xFFFFu;
+#else
   constexpr std::uint64_t kOnes = 0x0101010101010101u;
   constexpr std::uint64_t kHigh = 0x8080808080808080u;
-  // High bit of each byte that is zero.
+  // The high bit of each byte that is zero; and of each below 0x20.
   auto zero_bytes = [](std::uint64_t w) { return (w - kOnes) & ~w & kHigh; };
+  auto odd = [&](std::uint64_t w) {
+    return (w & kHigh) | ((w - 0x20 * kOnes) & ~w & kHigh) | zero_bytes(w ^ ('{' * kOnes)) | zero_bytes(w ^ ('}' * kOnes));
+  };
+  // One bit a byte: the high bit of byte i moved to bit i.
+  auto bits = [](std::uint64_t high) { return ((high >> 7) * 0x0102040810204080u) >> 56; };
+  const std::uint64_t low = odd(little_word(p));
+  return low != 0 ? bits(low) : bits(odd(little_word(p + 8))) << 8;
+#endif
+}
+
+// Where the bytes from text[at] that are their own key end: sixteen at a
+// time while all sixteen are plain.
+[[gnu::always_inline]] inline std::size_t plain_end(std::string_view text, std::size_t at) {
   // Between two glyphs there is often nothing plain at all.
   if (at == text.size() || !kPlain[byte_at(text, at)]) return at;
-  while (text.size() - at >= 8) {
-    std::uint64_t word;
-    std::memcpy(&word, text.data() + at, 8);
-    const std::uint64_t odd = (word & kHigh) | ((word - 0x20 * kOnes) & ~word & kHigh) |
-                              zero_bytes(word ^ ('{' * kOnes)) | zero_bytes(word ^ ('}' * kOnes));
-    if (odd != 0) break;
-    at += 8;
+  for (; text.size() - at >= 16; at += 16) {
+    if (const std::uint64_t odd = odd_bytes(text.data() + at)) return at + static_cast<std::size_t>(std::countr_zero(odd));
   }
   while (at < text.size() && kPlain[byte_at(text, at)]) ++at;
   return at;
 }
 
-// The high bit of each byte of word that ends a name: a "}", a line end, or
-// a byte that is not ASCII. The lowest is exact (higher ones may be false).
-std::uint64_t name_stops(std::uint64_t word) {
+// Where the first byte that ends a name lies in the 16 bytes at p (a "}",
+// a line end, or a byte that is not ASCII): 0-15, or 16 for none.
+[[gnu::always_inline]] inline unsigned name_stop(const char* p) {
+#if defined(__SSE2__)
+  const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+  const __m128i ends = _mm_or_si128(_mm_cmpeq_epi8(bytes, _mm_set1_epi8('}')), _mm_cmpeq_epi8(bytes, _mm_set1_epi8('\n')));
+  // movemask takes each byte's high bit: the bytes that end and those that are not ASCII.
+  const unsigned stops = static_cast<unsigned>(_mm_movemask_epi8(_mm_or_si128(ends, bytes))) | (1u << 16);
+  return static_cast<unsigned>(std::countr_zero(stops));
+#else
   constexpr std::uint64_t kOnes = 0x0101010101010101u;
   constexpr std::uint64_t kHigh = 0x8080808080808080u;
   auto zero_bytes = [](std::uint64_t w) { return (w - kOnes) & ~w & kHigh; };
-  return (word & kHigh) | zero_bytes(word ^ ('}' * kOnes)) | zero_bytes(word ^ ('\n' * kOnes));
+  for (unsigned i = 0; i < 2; ++i) {
+    const std::uint64_t word = little_word(p + 8 * i);
+    // The high bit of each byte that ends: the lowest is exact (higher ones may be false).
+    const std::uint64_t stops = (word & kHigh) | zero_bytes(word ^ ('}' * kOnes)) | zero_bytes(word ^ ('\n' * kOnes));
+    if (stops != 0) return 8 * i + static_cast<unsigned>(std::countr_zero(stops)) / 8;
+  }
+  return 16;
+#endif
 }
 
 // The well-formed character of two or three bytes at text[at], where every
 // code page 437 glyph lies, decoded in place; nothing for any other bytes
 // (decode_utf8 then takes them, at its own pace). text[at] is not ASCII.
-std::optional<Utf8Char> two_or_three_bytes(std::string_view text, std::size_t at) {
+[[gnu::always_inline]] inline std::optional<Utf8Char> two_or_three_bytes(std::string_view text, std::size_t at) {
   const std::uint8_t lead = byte_at(text, at);
   const std::size_t left = text.size() - at;
   auto tail = [&](std::size_t i) { return static_cast<char32_t>(byte_at(text, at + i) ^ 0x80); };
@@ -124,41 +189,86 @@ std::string_view whole_characters(std::string_view text) {
 
 }  // namespace
 
-void ResponseParser::fail(std::int64_t line, std::int64_t column, std::string message) {
-  error_ = ResponseFileError{line, column, std::move(message)};
-  finished_ = true;
-}
+// One piece's parse. Every function here is inlined into run() (gnu::always_inline),
+// and the place is a copy in this object, which nothing outside it sees: the
+// compiler holds it in registers for the whole piece. A file of short tokens
+// otherwise spends much of its check in calls and stores.
+template <bool kPlaying>
+class ResponseParser::Piece {
+ public:
+  Piece(ResponseParser& parser, std::string_view text, bool last)
+      : parser_(parser), text_(text), last_(last), by_code_point_(cp437_codes_by_code_point()), p_(parser.place_) {}
 
-[[gnu::always_inline]] inline void ResponseParser::key(Key key) {
-  ++keys_;
-  if (in_group_) ++group_keys_;
-  if (steps_ != nullptr) emit(key);
-}
-
-void ResponseParser::emit(Key key) {
-  if (!in_group_ || group_keys_ > 2) {
-    steps_->push_back(ScriptStep{StepKind::key, key});
-  } else if (group_keys_ == 1) {
-    group_first_ = key;  // a group of one key is that lone key: nothing is said yet
-  } else {
-    steps_->push_back(ScriptStep{StepKind::burst_start, {}});
-    steps_->push_back(ScriptStep{StepKind::key, group_first_});
-    steps_->push_back(ScriptStep{StepKind::key, key});
+  // Parses text after what the parser took so far: the bytes taken. Made
+  // out of line once for each kind of parse, with the piece a local that
+  // no call sees.
+  [[gnu::noinline]] static std::size_t parse(ResponseParser& parser, std::string_view text, bool last) {
+    Piece piece(parser, text, last);
+    return piece.run();
   }
+
+ private:
+  // The bytes taken; the place is stored back in the parser.
+  std::size_t run();
+
+  std::uint8_t byte(std::size_t at) const { return byte_at(text_, at); }
+  void fail(std::int64_t line, std::int64_t column, std::string message);
+  void key(Key key);
+  void group(bool open, std::int64_t at_column);
+  std::size_t comment(std::size_t at);
+  std::size_t text_run(std::size_t at);
+  std::size_t brace(std::size_t at);
+  std::size_t named(std::size_t at);
+  std::size_t name_token(std::size_t at, std::size_t close, bool ascii);
+  std::size_t long_name(std::size_t at);
+  std::size_t character(std::size_t at);
+  // One token at text_[at]; returns where the next begins, or at to wait for more text.
+  std::size_t token(std::size_t at);
+
+  ResponseParser& parser_;
+  const std::string_view text_;
+  const bool last_;
+  const std::span<const std::uint8_t> by_code_point_;  // asked once: a call in the loop costs its registers
+  Place p_;
+  bool failed_ = false;
+};
+
+#define PIECE_FUNCTION(type) \
+  template <bool kPlaying>   \
+  [[gnu::always_inline]] inline type ResponseParser::Piece<kPlaying>
+
+PIECE_FUNCTION(void)::fail(std::int64_t line, std::int64_t column, std::string message) {
+  failed_ = true;
+  parser_.fail(line, column, std::move(message));
 }
 
-[[gnu::always_inline]] inline void ResponseParser::group(bool open, std::int64_t at_column) {
+PIECE_FUNCTION(void)::key(Key key) {
+  ++p_.keys;
+  if (p_.in_group) ++p_.group_keys;
+  if constexpr (kPlaying) parser_.emit(key, p_.in_group, p_.group_keys);
+}
+
+PIECE_FUNCTION(void)::group(bool open, std::int64_t at_column) {
   if (open) {
-    if (in_group_) return fail(line_, at_column, "a group {(} opened inside a group");
-    in_group_ = true;
-    group_keys_ = 0;
+    if (p_.in_group) return fail(p_.line, at_column, "a group {(} opened inside a group");
+    p_.in_group = true;
+    p_.group_keys = 0;
     return;
   }
-  if (!in_group_) return fail(line_, at_column, "{)} without a group {(} to close");
-  in_group_ = false;
-  if (steps_ == nullptr) return;
-  if (group_keys_ == 1) steps_->push_back(ScriptStep{StepKind::key, group_first_});
-  if (group_keys_ >= 2) steps_->push_back(ScriptStep{StepKind::burst_end, {}});
+  if (!p_.in_group) return fail(p_.line, at_column, "{)} without a group {(} to close");
+  p_.in_group = false;
+  if constexpr (kPlaying) {
+    if (p_.group_keys == 1) parser_.steps_->push_back(ScriptStep{StepKind::key, parser_.group_first_});
+    if (p_.group_keys >= 2) parser_.steps_->push_back(ScriptStep{StepKind::burst_end, {}});
+  }
+}
+
+// Up to the line's end, which a comment leaves for the text mode.
+PIECE_FUNCTION(std::size_t)::comment(std::size_t at) {
+  const void* end = std::memchr(text_.data() + at, '\n', text_.size() - at);
+  if (end == nullptr) return text_.size();
+  p_.mode = Mode::text;
+  return static_cast<std::size_t>(static_cast<const char*>(end) - text_.data());
 }
 
 // Characters, one after another, up to the next byte that is something
@@ -166,124 +276,142 @@ void ResponseParser::emit(Key key) {
 // refused: the bulk of most files, taken here without a return to the
 // token loop, and printable ones counted without a look at each key when
 // only checking.
-[[gnu::always_inline]] inline std::size_t ResponseParser::text_run(std::string_view text, std::size_t at, bool last) {
-  const std::span<const std::uint8_t> by_code_point = cp437_codes_by_code_point();
-  const std::size_t size = text.size();
-  // Counted here and added once at the end: no store to the parser per key.
+PIECE_FUNCTION(std::size_t)::text_run(std::size_t at) {
+  const std::span<const std::uint8_t> by_code_point = by_code_point_;
+  const std::size_t size = text_.size();
+  // Counted here and added once at the end.
   std::uint64_t counted = 0;
   for (;;) {
-    const std::size_t end = plain_end(text, at);
-    if (steps_ == nullptr) {
-      counted += end - at;
+    const std::size_t end = plain_end(text_, at);
+    if constexpr (kPlaying) {
+      for (std::size_t i = at; i < end; ++i) key(character_key(byte(i)));
+      p_.column += static_cast<std::int64_t>(end - at);
     } else {
-      for (std::size_t i = at; i < end; ++i) key(character_key(byte_at(text, i)));
-      column_ += static_cast<std::int64_t>(end - at);
+      counted += end - at;
     }
     at = end;
     // Glyphs one after another, with no look for plain bytes between them.
     // A character of up to four bytes may be cut by the end of the piece.
     bool refused = false;
-    while (at < size && byte_at(text, at) >= 0x80 && (size - at >= 4 || last)) {
-      const std::optional<Utf8Char> c = two_or_three_bytes(text, at);
+    while (at < size && byte(at) >= 0x80 && (size - at >= 4 || last_)) {
+      const std::optional<Utf8Char> c = two_or_three_bytes(text_, at);
       const std::uint8_t code = c && c->code_point < by_code_point.size() ? by_code_point[c->code_point] : 0;
       if (code == 0) {
         refused = true;  // character() takes it, or says why not
         break;
       }
-      if (steps_ == nullptr) {
-        ++counted;
-      } else {
+      if constexpr (kPlaying) {
         key(character_key(code));
-        ++column_;
+        ++p_.column;
+      } else {
+        ++counted;
       }
       at += c->length;
     }
-    if (refused || at == size || !kPlain[byte_at(text, at)]) break;
+    if (refused || at == size || !kPlain[byte(at)]) break;
   }
-  column_ += static_cast<std::int64_t>(counted);
-  keys_ += counted;
-  if (in_group_) group_keys_ += counted;
+  p_.column += static_cast<std::int64_t>(counted);
+  p_.keys += counted;
+  if (p_.in_group) p_.group_keys += counted;
   return at;
 }
 
-// "{(", "{)", "{Name}" or "{Scan N}"; text[at] is the "{".
-[[gnu::always_inline]] inline std::size_t ResponseParser::named(std::string_view text, std::size_t at, bool last) {
-  const std::size_t from = at + 1;
-  if (text.size() - from >= 16) {
-    // A short name found with two words: its end is the first "}", line end
-    // or byte that is not ASCII in them; anything else goes the long way.
-    std::uint64_t words[2];
-    std::memcpy(words, text.data() + from, sizeof words);
-    for (std::size_t i = 0; i < 2; ++i) {
-      if (const std::uint64_t stops = name_stops(words[i])) {
-        const std::size_t close = from + 8 * i + static_cast<std::size_t>(std::countr_zero(stops)) / 8;
-        if (text[close] == '}') return name_token(text, at, close, true);
-        break;
-      }
-    }
+// "{{", "}}", a group's "{(" or "{)", a name, or a lone "}".
+PIECE_FUNCTION(std::size_t)::brace(std::size_t at) {
+  const char c = text_[at];
+  // "{{" and "}}" are the brace itself: the byte after decides.
+  if (at + 1 == text_.size() && !last_) return at;
+  if (at + 1 < text_.size() && text_[at + 1] == c) {
+    key(character_key(static_cast<std::uint8_t>(c)));
+    p_.column += 2;
+    return at + 2;
   }
-  const std::size_t window = std::min(text.size() - from, kLongestName + 1);
+  if (c == '{') {
+    // A group's "{(}" and "{)}", the most frequent names of all, need no look-up.
+    if (at + 2 < text_.size() && text_[at + 2] == '}' && (text_[at + 1] == '(' || text_[at + 1] == ')')) {
+      const std::int64_t start = p_.column;
+      p_.column += 3;
+      group(text_[at + 1] == '(', start);
+      return at + 3;
+    }
+    return named(at);
+  }
+  fail(p_.line, p_.column, "a lone } (a literal } is }})");
+  return at;
+}
+
+// "{(", "{)", "{Name}" or "{Scan N}"; text_[at] is the "{".
+PIECE_FUNCTION(std::size_t)::named(std::size_t at) {
+  const std::size_t from = at + 1;
+  if (text_.size() - from >= 16) {
+    // A short name found in sixteen bytes: its end is the first "}", line
+    // end or byte that is not ASCII in them; anything else goes the long way.
+    const std::size_t close = from + name_stop(text_.data() + from);
+    if (close < from + 16 && text_[close] == '}') return name_token(at, close, true);
+  }
+  const std::size_t window = std::min(text_.size() - from, kLongestName + 1);
   std::size_t close = from;
   std::uint8_t high = 0;  // the bits of every byte: 0x80 set when one is not ASCII
-  while (close < from + window && text[close] != '}' && text[close] != '\n') high |= byte_at(text, close++);
+  while (close < from + window && text_[close] != '}' && text_[close] != '\n') high |= byte(close++);
   if (close < from + window) {
-    if (text[close] == '}') return name_token(text, at, close, high < 0x80);
-    fail(line_, column_, std::string(kUnclosed));
+    if (text_[close] == '}') return name_token(at, close, high < 0x80);
+    fail(p_.line, p_.column, std::string(kUnclosed));
     return at;
   }
   if (window == kLongestName + 1) {
     // No key has a name this long: pass over it to tell an unknown name
     // from an unclosed brace.
-    name_line_ = line_;
-    name_column_ = column_;
-    name_start_ = std::string(whole_characters(text.substr(from, kLongestName)));
-    mode_ = Mode::long_name;
+    parser_.name_line_ = p_.line;
+    parser_.name_column_ = p_.column;
+    parser_.name_start_ = std::string(whole_characters(text_.substr(from, kLongestName)));
+    p_.mode = Mode::long_name;
     return from + window;
   }
-  if (last) fail(line_, column_, std::string(kUnclosed));
+  if (last_) fail(p_.line, p_.column, std::string(kUnclosed));
   return at;
 }
 
-// The name between text[at] ("{") and text[close] ("}").
-[[gnu::always_inline]] inline std::size_t ResponseParser::name_token(std::string_view text, std::size_t at, std::size_t close, bool ascii) {
-  const std::string_view name = text.substr(at + 1, close - at - 1);
-  const std::int64_t start = column_;
+// The name between text_[at] ("{") and text_[close] ("}").
+PIECE_FUNCTION(std::size_t)::name_token(std::size_t at, std::size_t close, bool ascii) {
+  const std::string_view name = text_.substr(at + 1, close - at - 1);
+  const std::int64_t start = p_.column;
   // Columns count characters, not bytes.
-  column_ += ascii ? static_cast<std::int64_t>(close - at + 1) : characters_in(text, at, close);
-  if (name == "(" || name == ")") {
-    group(name == "(", start);
-  } else if (const NamedKey* row = text.size() - (at + 1) >= 16 ? find_key_by_name_within(name.data(), name.size())
-                                                                : find_key_by_name(name)) {
+  p_.column += ascii ? static_cast<std::int64_t>(close - at + 1) : characters_in(text_, at, close);
+  if (name.size() == 1 && (name[0] == '(' || name[0] == ')')) {
+    group(name[0] == '(', start);
+  } else if (const NamedKey* row = text_.size() - (at + 1) >= 16 ? find_key_by_name_within(name.data(), name.size())
+                                                                 : find_key_by_name(name)) {
     key(row->key);
   } else if (std::optional<Key> scanned = scan_key(name)) {  // no named key begins "Scan "
     key(*scanned);
   } else {
-    fail(line_, start, "unknown key name {" + std::string(name) + "}");
+    fail(p_.line, start, unknown_name(name));
   }
   return close + 1;
 }
 
 // Past the first kLongestName bytes of a name, up to its "}" or the line's end.
-std::size_t ResponseParser::long_name(std::string_view text, std::size_t at, bool last) {
-  const std::size_t close = text.find_first_of("}\n", at);
+PIECE_FUNCTION(std::size_t)::long_name(std::size_t at) {
+  const std::size_t close = text_.find_first_of("}\n", at);
   if (close == std::string_view::npos) {
-    if (last) fail(name_line_, name_column_, std::string(kUnclosed));
-    return text.size();
+    if (last_) fail(parser_.name_line_, parser_.name_column_, std::string(kUnclosed));
+    return text_.size();
   }
-  if (text[close] == '}') {
-    fail(name_line_, name_column_, "unknown key name {" + name_start_ + "...}");
+  if (text_[close] == '}') {
+    fail(parser_.name_line_, parser_.name_column_, "unknown key name {" + parser_.name_start_ + "...}");
   } else {
-    fail(name_line_, name_column_, std::string(kUnclosed));
+    fail(parser_.name_line_, parser_.name_column_, std::string(kUnclosed));
   }
   return close;
 }
 
-std::size_t ResponseParser::character(std::string_view text, std::size_t at, bool last) {
+// A control character, a character of four bytes, or one refused.
+PIECE_FUNCTION(std::size_t)::character(std::size_t at) {
   // A character of up to four bytes may be cut by the end of the piece.
-  if (byte_at(text, at) >= 0x80 && text.size() - at < 4 && !last) return at;
-  std::optional<Utf8Char> c = decode_utf8(text.substr(at, 4));
+  if (byte(at) >= 0x80 && text_.size() - at < 4 && !last_) return at;
+  std::optional<Utf8Char> c = decode_utf8(text_.substr(at, 4));
   if (!c) {
-    fail(line_, column_, "not UTF-8 text");
+    fail(p_.line, p_.column, "not UTF-8 text");
     return at;
   }
   // A control character in the file (a tab, say) is the key of its code.
@@ -292,85 +420,88 @@ std::size_t ResponseParser::character(std::string_view text, std::size_t at, boo
                                          : unicode_to_cp437(c->code_point);
   if (!code || *code == 0) {
     // Code 0 is no character key: the PC delivers NUL as {Ctrl+2}.
-    char hex[16];
-    auto [end, error] = std::to_chars(hex, hex + sizeof hex, static_cast<unsigned>(c->code_point), 16);
-    (void)error;
-    fail(line_, column_, "character U+" + std::string(hex, end) + " has no code page 437 key");
+    fail(p_.line, p_.column, no_key_for(c->code_point));
     return at;
   }
   key(character_key(*code));
-  ++column_;
+  ++p_.column;
   return at + c->length;
 }
 
-[[gnu::always_inline]] inline std::size_t ResponseParser::token(std::string_view text, std::size_t at, bool last) {
-  const char c = text[at];
-  if ((kPlain[byte_at(text, at)] && !(c == '#' && column_ == 1)) || byte_at(text, at) >= 0x80) {
-    const std::size_t next = text_run(text, at, last);
-    if (next != at) return next;
+PIECE_FUNCTION(std::size_t)::token(std::size_t at) {
+  switch (kLeads[byte(at)]) {
+    case Lead::plain:
+      return text_run(at);
+    case Lead::hash:
+      if (p_.column != 1) return text_run(at);
+      p_.mode = Mode::comment;
+      return at + 1;
+    case Lead::high:
+      if (const std::size_t next = text_run(at); next != at) return next;
+      return character(at);
+    case Lead::line_end:
+      ++p_.line;
+      p_.column = 1;
+      return at + 1;
+    case Lead::cr:
+      return at + 1;  // CR LF line ends: the CR is no key either
+    case Lead::brace:
+      return brace(at);
+    case Lead::control:
+      break;
   }
-  if (c == '\n') {
-    ++line_;
-    column_ = 1;
-    return at + 1;
-  }
-  if (c == '\r') return at + 1;  // CR LF line ends: the CR is no key either
-  if (c == '#') {
-    mode_ = Mode::comment;
-    return at + 1;
-  }
-  if (c == '{' || c == '}') {
-    // "{{" and "}}" are the brace itself: the byte after decides.
-    if (at + 1 == text.size() && !last) return at;
-    if (at + 1 < text.size() && text[at + 1] == c) {
-      key(character_key(static_cast<std::uint8_t>(c)));
-      column_ += 2;
-      return at + 2;
+  return character(at);
+}
+
+#undef PIECE_FUNCTION
+
+template <bool kPlaying>
+[[gnu::always_inline]] inline std::size_t ResponseParser::Piece<kPlaying>::run() {
+  std::size_t at = 0;
+  while (at < text_.size() && !failed_) {
+    if (p_.mode == Mode::comment) {
+      at = comment(at);
+    } else if (p_.mode == Mode::long_name) {
+      at = long_name(at);
+    } else {
+      const std::size_t next = token(at);
+      if (next == at) break;  // a token cut short waits for the next piece
+      at = next;
     }
-    if (c == '{') {
-      // A group's "{(}" and "{)}", the most frequent names of all, need no look-up.
-      if (at + 2 < text.size() && text[at + 2] == '}' && (text[at + 1] == '(' || text[at + 1] == ')')) {
-        const std::int64_t start = column_;
-        column_ += 3;
-        group(text[at + 1] == '(', start);
-        return at + 3;
-      }
-      return named(text, at, last);
-    }
-    fail(line_, column_, "a lone } (a literal } is }})");
-    return at;
   }
-  return character(text, at, last);
+  parser_.place_ = p_;
+  if (last_ && !failed_ && at == text_.size()) parser_.finish();
+  return at;
+}
+
+void ResponseParser::fail(std::int64_t line, std::int64_t column, std::string message) {
+  error_ = ResponseFileError{line, column, std::move(message)};
+  finished_ = true;
+}
+
+void ResponseParser::emit(Key key, bool in_group, std::uint64_t group_keys) {
+  if (!in_group || group_keys > 2) {
+    steps_->push_back(ScriptStep{StepKind::key, key});
+  } else if (group_keys == 1) {
+    group_first_ = key;  // a group of one key is that lone key: nothing is said yet
+  } else {
+    steps_->push_back(ScriptStep{StepKind::burst_start, {}});
+    steps_->push_back(ScriptStep{StepKind::key, group_first_});
+    steps_->push_back(ScriptStep{StepKind::key, key});
+  }
 }
 
 void ResponseParser::finish() {
-  if (mode_ == Mode::long_name) return fail(name_line_, name_column_, std::string(kUnclosed));
-  if (in_group_) return fail(line_, column_, "a group {(} is not closed by {)}");
+  if (place_.mode == Mode::long_name) return fail(name_line_, name_column_, std::string(kUnclosed));
+  if (place_.in_group) return fail(place_.line, place_.column, "a group {(} is not closed by {)}");
   finished_ = true;
 }
 
 std::size_t ResponseParser::parse(std::string_view text, bool last, std::vector<ScriptStep>* steps) {
   if (finished_) return 0;
+  if (steps == nullptr) return Piece<false>::parse(*this, text, last);
   steps_ = steps;
-  std::size_t at = 0;
-  while (at < text.size() && !error_) {
-    if (mode_ == Mode::comment) {
-      const void* end = std::memchr(text.data() + at, '\n', text.size() - at);
-      if (end == nullptr) {
-        at = text.size();
-      } else {
-        at = static_cast<std::size_t>(static_cast<const char*>(end) - text.data());
-        mode_ = Mode::text;
-      }
-    } else if (mode_ == Mode::long_name) {
-      at = long_name(text, at, last);
-    } else {
-      const std::size_t next = token(text, at, last);
-      if (next == at) break;  // a token cut short waits for the next piece
-      at = next;
-    }
-  }
-  if (last && !error_ && at == text.size()) finish();
+  const std::size_t taken = Piece<true>::parse(*this, text, last);
   steps_ = nullptr;
-  return at;
+  return taken;
 }

@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <optional>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -34,36 +35,38 @@ class ResponseParser {
   // The last piece is parsed, or an error stopped the parse.
   bool finished() const { return finished_; }
   // Keys given so far.
-  std::uint64_t keys() const { return keys_; }
+  std::uint64_t keys() const { return place_.keys; }
 
  private:
   // What a piece ending in the middle of something leaves the next one to go on with.
   enum class Mode : std::uint8_t { text, comment, long_name };
+  // Where the parse stands, kept between pieces. A piece is parsed on a
+  // copy of it in local variables (registers), stored back once at the end:
+  // a store to the parser per token would cost more than most tokens.
+  struct Place {
+    std::int64_t line = 1;
+    std::int64_t column = 1;      // in characters
+    std::uint64_t keys = 0;
+    std::uint64_t group_keys = 0;  // keys of the open group so far
+    bool in_group = false;         // between {(} and {)}
+    Mode mode = Mode::text;
+  };
+  // One piece's parse (response_parser.cpp), made for checking (no steps)
+  // or for playing, so that the check has no test for steps at each key.
+  template <bool kPlaying>
+  class Piece;
 
   void fail(std::int64_t line, std::int64_t column, std::string message);
-  void key(Key key);
-  void emit(Key key);
-  void group(bool open, std::int64_t at_column);
-  std::size_t text_run(std::string_view text, std::size_t at, bool last);
-  std::size_t named(std::string_view text, std::size_t at, bool last);
-  std::size_t name_token(std::string_view text, std::size_t at, std::size_t close, bool ascii);
-  std::size_t long_name(std::string_view text, std::size_t at, bool last);
-  std::size_t character(std::string_view text, std::size_t at, bool last);
-  // One token at text[at]; returns where the next begins, or at to wait for more text.
-  std::size_t token(std::string_view text, std::size_t at, bool last);
+  // A key given while playing: its steps, given the group it falls in.
+  void emit(Key key, bool in_group, std::uint64_t group_keys);
   void finish();
 
-  std::vector<ScriptStep>* steps_ = nullptr;  // where this piece's steps go; null: counted only
-  std::int64_t line_ = 1;
-  std::int64_t column_ = 1;       // in characters
-  Mode mode_ = Mode::text;
-  bool in_group_ = false;         // between {(} and {)}
-  std::uint64_t group_keys_ = 0;  // keys of the open group so far
-  Key group_first_;               // its first key, held until a second makes it a burst
+  std::vector<ScriptStep>* steps_ = nullptr;  // where this piece's steps go while playing
+  Place place_;
+  Key group_first_;               // the open group's first key, held until a second makes it a burst
   std::int64_t name_line_ = 0;    // where the long name being passed over began
   std::int64_t name_column_ = 0;
   std::string name_start_;        // its first kLongestName bytes, for the message
-  std::uint64_t keys_ = 0;
   std::optional<ResponseFileError> error_;
   bool finished_ = false;
 };
