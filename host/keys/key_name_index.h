@@ -18,6 +18,10 @@
 
 #include "platform/pc_keys.h"
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace key_name_index {
 
 // No name is longer; a longer one is unknown without a look at the index.
@@ -34,9 +38,9 @@ using Words = std::array<std::uint64_t, 2>;
 // One name of the index: a name of its size matches when its bytes, with
 // the letter bits of letter positions set, are the lower-case name.
 struct Entry {
-  Words lowered{};  // the name in lower case, zero past it
-  Words letters{};  // 0x20 at each letter of the name
-  Words within{};   // 0xFF at each byte of the name
+  alignas(16) Words lowered{};  // the name in lower case, zero past it
+  alignas(16) Words letters{};  // 0x20 at each letter of the name
+  alignas(16) Words within{};   // 0xFF at each byte of the name
   const NamedKey* row = nullptr;
   std::size_t size = 0;  // an empty entry has a size no name has
 };
@@ -142,10 +146,17 @@ inline constexpr Index kIndex = make_index();
   if (size > kLongestName || size < kShortestName) return nullptr;
   const Entry& entry =
       kIndex.entries[kIndex.slots[slot_of(hash_key(size, load_two(name), load_two(name + size - 2)), kIndex.seed)]];
+#if defined(__SSE2__)
+  auto vector = [](const Words& words) { return _mm_load_si128(reinterpret_cast<const __m128i*>(words.data())); };
+  const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(name));
+  const __m128i folded = _mm_and_si128(_mm_or_si128(bytes, vector(entry.letters)), vector(entry.within));
+  const bool same = _mm_movemask_epi8(_mm_cmpeq_epi8(folded, vector(entry.lowered))) == 0xFFFF;
+#else
   Words words;
   std::memcpy(words.data(), name, sizeof words);
   const bool same = (((words[0] | entry.letters[0]) & entry.within[0]) == entry.lowered[0]) &
                     (((words[1] | entry.letters[1]) & entry.within[1]) == entry.lowered[1]);
+#endif
   return same && entry.size == size ? entry.row : nullptr;
 }
 

@@ -60,17 +60,20 @@ constexpr std::string_view kUnclosed = "unclosed brace: a { needs its } on the s
 }
 
 // "Scan N" with N 0-255 (case ignored in the word).
-std::optional<Key> scan_key(std::string_view name) {
-  constexpr std::string_view kWord = "scan ";
-  if (name.size() <= kWord.size()) return std::nullopt;
-  for (std::size_t i = 0; i < kWord.size(); ++i) {
-    char c = name[i];
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-    if (c != kWord[i]) return std::nullopt;
-  }
+[[gnu::always_inline]] inline std::optional<Key> scan_key(std::string_view name) {
+  // The word compared at once: its four letters' case folded by their 0x20 bit.
+  constexpr std::size_t kWord = 5;
+  if (name.size() <= kWord) return std::nullopt;
+  std::uint64_t word = 0;
+  std::uint64_t want = 0;
+  std::uint64_t letters = 0;
+  std::memcpy(&word, name.data(), kWord);
+  std::memcpy(&want, "scan ", kWord);
+  std::memcpy(&letters, "\x20\x20\x20\x20", kWord);
+  if ((word | letters) != want) return std::nullopt;
   // Digits only, leading zeros allowed; counted by hand, as a file may hold millions.
   unsigned value = 0;
-  for (const char c : name.substr(kWord.size())) {
+  for (const char c : name.substr(kWord)) {
     if (c < '0' || c > '9') return std::nullopt;
     value = value * 10 + static_cast<unsigned>(c - '0');
     if (value > 255) return std::nullopt;
@@ -217,6 +220,7 @@ class ResponseParser::Piece {
   void group(bool open, std::int64_t at_column);
   std::size_t comment(std::size_t at);
   std::size_t text_run(std::size_t at);
+  std::size_t names(std::size_t at);
   std::size_t brace(std::size_t at);
   std::size_t named(std::size_t at);
   std::size_t name_token(std::size_t at, std::size_t close, bool ascii);
@@ -313,6 +317,39 @@ PIECE_FUNCTION(std::size_t)::text_run(std::size_t at) {
   p_.column += static_cast<std::int64_t>(counted);
   p_.keys += counted;
   if (p_.in_group) p_.group_keys += counted;
+  return at;
+}
+
+// Groups and short names one after another ("{(}", "{)}", "{F1}"), each
+// found in the sixteen bytes after its brace and taken without a return
+// to the token loop (files of names are mostly that); anything else is
+// left to brace().
+PIECE_FUNCTION(std::size_t)::names(std::size_t at) {
+  if (text_.size() <= 16) return at;
+  const char* const text = text_.data();
+  for (const std::size_t end = text_.size() - 16; at < end && text[at] == '{' && text[at + 1] != '{';) {
+    if (text[at + 2] == '}' && (text[at + 1] == '(' || text[at + 1] == ')')) {
+      // Where a group's brace ends is known without a look for it.
+      group(text[at + 1] == '(', p_.column);
+      p_.column += 3;
+      at += 3;
+    } else {
+      const std::size_t size = name_stop(text + at + 1);
+      if (size == 16 || text[at + 1 + size] != '}') break;
+      // As name_token() does, for a name of ASCII with sixteen bytes to read.
+      const std::int64_t start = p_.column;
+      p_.column += static_cast<std::int64_t>(size + 2);
+      if (const NamedKey* row = find_key_by_name_within(text + at + 1, size)) {
+        key(row->key);
+      } else if (std::optional<Key> scanned = scan_key(std::string_view(text + at + 1, size))) {
+        key(*scanned);
+      } else {
+        fail(p_.line, start, unknown_name(std::string_view(text + at + 1, size)));
+      }
+      at += size + 2;
+    }
+    if (failed_) break;
+  }
   return at;
 }
 
@@ -446,6 +483,7 @@ PIECE_FUNCTION(std::size_t)::token(std::size_t at) {
     case Lead::cr:
       return at + 1;  // CR LF line ends: the CR is no key either
     case Lead::brace:
+      if (const std::size_t next = names(at); next != at) return next;
       return brace(at);
     case Lead::control:
       break;

@@ -47,6 +47,7 @@ Parsed in_pieces(const std::string& text, std::size_t piece) {
 }
 
 const std::string kLong(70, 'x');
+const std::string kPad = "abcdefghijklmnopqrstuvwxyz";
 
 // Texts whose tokens fall across the ends of pieces in every way.
 const std::vector<std::string> kTexts = {
@@ -60,6 +61,13 @@ const std::vector<std::string> kTexts = {
     "{" + kLong + "}", "{" + kLong + "\n}", "{" + kLong, "#" + kLong + "\n{" + kLong + "}",
     "{Scan " + std::string(60, '0') + "1}",
     "\xC3\xA9{(}" + std::string(200, 'k') + "{)}{F1}",
+    // Names one after another with sixteen bytes or more after each brace,
+    // and what ends such a run: a brace pair, an unknown, empty, one-byte or
+    // non-ASCII name, a group opened twice, a name of 15, 16 and 17 bytes.
+    "{F1}{Enter}{(}{f2}{)}{ESC}{Scan 7}{alt+x}{(}{)}{Ctrl+\\}" + kPad,
+    "{F1}{{}}{F2}{Nope}{Enter}" + kPad, "{(}{F1}{(}" + kPad, "{F1}{)}" + kPad, "{F1}{}" + kPad,
+    "{F1}{x}" + kPad, "{F1}{Enter\xC3\xA9}" + kPad, "{Ctrl+Breakxxxxx}" + kPad, "{Shift+F12xxxxxx}" + kPad,
+    "{Shift+F12xxxxxxx}" + kPad, "{F1}{Ctrl+|}" + kPad, "{F1}{KP\x0b}" + kPad, "a\n{F1}\r\n{(}x{Scan 200}{)}" + kPad,
 };
 
 TEST(ResponseParser, CutAnywhereATextGivesTheKeysAndTheErrorItGivesWhole) {
@@ -70,6 +78,20 @@ TEST(ResponseParser, CutAnywhereATextGivesTheKeysAndTheErrorItGivesWhole) {
       EXPECT_EQ(shown(got.error), shown(want.error)) << testing::PrintToString(text) << " in pieces of " << piece;
       EXPECT_EQ(got.keys, want.keys) << testing::PrintToString(text) << " in pieces of " << piece;
       EXPECT_TRUE(got.steps == want.steps) << testing::PrintToString(text) << " in pieces of " << piece;
+    }
+  }
+}
+
+// The check parses apart from the play (no steps to give): cut anywhere, it
+// finds the error, its place and the keys that the whole text gives.
+TEST(ResponseParser, CheckingFindsWhatPlayingFinds) {
+  for (const std::string& text : kTexts) {
+    const Parsed want = whole(text);
+    for (std::size_t piece = 1; piece <= text.size() + 1; ++piece) {
+      MemoryText memory(text);
+      const ResponseCheck got = check_response_text(memory, text.size(), piece);
+      EXPECT_EQ(shown(got.error), shown(want.error)) << testing::PrintToString(text) << " in pieces of " << piece;
+      EXPECT_EQ(got.keys, want.keys) << testing::PrintToString(text) << " in pieces of " << piece;
     }
   }
 }
@@ -217,6 +239,34 @@ TEST(KeyNameIndex, EveryNameIsFoundInAnyCaseAndNothingElse) {
     const std::string in_text = std::string(name) + "}Enter}F1}ZZZZZZZZZZZZZZZZ";
     EXPECT_EQ(find_key_by_name_within(in_text.data(), name.size()), nullptr)
         << testing::PrintToString(std::string(name));
+  }
+}
+
+// The index compares a whole name with only its letters' case folded: a
+// name with any other byte changed in that bit (Ctrl+\\ and Ctrl+|, KP+ and
+// KP with code 11), with a byte more or less, or with a letter swapped, is
+// what the table's own look-up says it is.
+TEST(KeyNameIndex, ANameOneByteAwayIsWhatTheTableSays) {
+  std::vector<std::string> near;
+  for (const NamedKey& row : named_keys()) {
+    const std::string name(row.name);
+    for (std::size_t i = 0; i < name.size(); ++i) {
+      for (const int change : {0x20, 0x01, 0x80}) {
+        std::string other = name;
+        other[i] = static_cast<char>(other[i] ^ change);
+        near.push_back(other);
+      }
+      near.push_back(name.substr(0, i) + name.substr(i + 1));
+    }
+    near.push_back(name + '\0');
+    near.push_back(name + 'x');
+    near.push_back(std::string(1, '\0') + name);
+  }
+  for (const std::string& name : near) {
+    const NamedKey* want = find_named_key(name);
+    EXPECT_EQ(find_key_by_name(name), want) << testing::PrintToString(name);
+    const std::string in_text = name + "}ZZZZZZZZZZZZZZZZ";
+    EXPECT_EQ(find_key_by_name_within(in_text.data(), name.size()), want) << testing::PrintToString(name);
   }
 }
 
