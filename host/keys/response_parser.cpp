@@ -48,17 +48,6 @@ constexpr std::string_view kUnclosed = "unclosed brace: a { needs its } on the s
 
 [[gnu::always_inline]] inline std::uint8_t byte_at(std::string_view text, std::size_t at) { return static_cast<std::uint8_t>(text[at]); }
 
-// The messages of the errors that name what they found: made out of line,
-// as they are met once at most.
-[[gnu::cold]] std::string unknown_name(std::string_view name) { return "unknown key name {" + std::string(name) + "}"; }
-
-[[gnu::cold]] std::string no_key_for(char32_t code_point) {
-  char hex[16];
-  auto [end, error] = std::to_chars(hex, hex + sizeof hex, static_cast<unsigned>(code_point), 16);
-  (void)error;
-  return "character U+" + std::string(hex, end) + " has no code page 437 key";
-}
-
 // "Scan N" with N 0-255 (case ignored in the word).
 [[gnu::always_inline]] inline std::optional<Key> scan_key(std::string_view name) {
   // The word compared at once: its four letters' case folded by their 0x20 bit.
@@ -163,21 +152,92 @@ std::int64_t characters_in(std::string_view text, std::size_t from, std::size_t 
 #endif
 }
 
-// The well-formed character of two or three bytes at text[at], where every
-// code page 437 glyph lies, decoded in place; nothing for any other bytes
-// (decode_utf8 then takes them, at its own pace). text[at] is not ASCII.
-[[gnu::always_inline]] inline std::optional<Utf8Char> two_or_three_bytes(std::string_view text, std::size_t at) {
-  const std::uint8_t lead = byte_at(text, at);
+// A character of two or three bytes, where every code page 437 glyph lies:
+// its code and its length.
+struct Glyph {
+  std::uint8_t code = 0;  // 0: not such a character, or one with no code
+  std::uint8_t length = 0;
+};
+
+// The well-formed character of two or three bytes at text[at], decoded in
+// place and looked up in codes (cp437_codes_by_code_point); code 0 for any
+// other bytes (character() then takes them, or says why not). text[at] is
+// not ASCII.
+[[gnu::always_inline]] inline Glyph glyph_at(std::string_view text, std::size_t at, std::span<const std::uint8_t> codes) {
+  const unsigned lead = byte_at(text, at);
   const std::size_t left = text.size() - at;
-  auto tail = [&](std::size_t i) { return static_cast<char32_t>(byte_at(text, at + i) ^ 0x80); };
-  if ((lead & 0xE0) == 0xC0 && left >= 2 && tail(1) < 0x40) {
-    const char32_t c = (static_cast<char32_t>(lead & 0x1F) << 6) | tail(1);
-    if (c >= 0x80) return Utf8Char{c, 2};
-  } else if ((lead & 0xF0) == 0xE0 && left >= 3 && tail(1) < 0x40 && tail(2) < 0x40) {
-    const char32_t c = (static_cast<char32_t>(lead & 0x0F) << 12) | (tail(1) << 6) | tail(2);
-    if (c >= 0x800 && (c < 0xD800 || c > 0xDFFF)) return Utf8Char{c, 3};
+  auto tail = [&](std::size_t i) { return static_cast<unsigned>(byte_at(text, at + i) ^ 0x80); };
+  if (lead < 0xE0) {
+    // Below 0xC2 a byte leads no well-formed pair: a tail, or an overlong form.
+    if (lead < 0xC2 || left < 2 || tail(1) >= 0x40) return {};
+    const unsigned c = ((lead & 0x1F) << 6) | tail(1);
+    return {c < codes.size() ? codes[c] : std::uint8_t{0}, 2};
   }
-  return std::nullopt;
+  if (lead >= 0xF0 || left < 3 || tail(1) >= 0x40 || tail(2) >= 0x40) return {};
+  const unsigned c = ((lead & 0x0F) << 12) | (tail(1) << 6) | tail(2);
+  // Overlong forms and surrogates are no characters.
+  if (c < 0x800 || (c >= 0xD800 && c <= 0xDFFF) || c >= codes.size()) return {};
+  return {codes[c], 3};
+}
+
+// Glyphs one after another, as a check counts them.
+struct GlyphRun {
+  std::size_t end = 0;       // where they end: a byte that is ASCII, or end
+  std::uint64_t glyphs = 0;  // how many
+  bool refused = false;      // they end at bytes glyph_at() refuses
+};
+
+// The code of the character of two or three bytes at the front of word
+// (its first byte lowest) and its length, as glyph_at() finds them for code
+// points below limit: four bytes at once, one test for the form of each.
+// Every glyph of three bytes lies in U+2000-U+2FFF, after the lead byte
+// 0xE2 (where neither overlong forms nor surrogates are): any other
+// character gives code 0, for glyph_at() to say what it is.
+[[gnu::always_inline]] inline Glyph glyph_in(std::uint32_t word, std::span<const std::uint8_t> codes, std::size_t limit) {
+  unsigned c = 0;
+  std::uint8_t length = 0;
+  if ((word & 0xC0E0) == 0x80C0 && (word & 0xFF) >= 0xC2) {  // 0xC2-0xDF, a tail
+    c = ((word & 0x1F) << 6) | ((word >> 8) & 0x3F);
+    length = 2;
+  } else if ((word & 0xC0C0FF) == 0x8080E2) {  // 0xE2, two tails
+    c = 0x2000 | ((word >> 2) & 0xFC0) | ((word >> 16) & 0x3F);
+    length = 3;
+  } else {
+    return {};
+  }
+  return c < limit ? Glyph{codes[c], length} : Glyph{};
+}
+
+// The glyphs from text[at] that begin before end. Out of line: in a loop of
+// its own few values the processor keeps all of them in registers.
+[[gnu::noinline]] GlyphRun glyph_run(std::string_view text, std::size_t at, std::size_t end,
+                                     std::span<const std::uint8_t> codes) {
+  GlyphRun run;
+  const std::size_t limit = codes.size();
+  // Four bytes read at once where four remain.
+  const std::size_t words_end = std::min(end, text.size() - std::min<std::size_t>(text.size(), 3));
+  while (at < words_end && byte_at(text, at) >= 0x80) {
+    std::uint32_t word;
+    std::memcpy(&word, text.data() + at, sizeof word);
+    if constexpr (std::endian::native == std::endian::big) word = __builtin_bswap32(word);
+    Glyph glyph = glyph_in(word, codes, limit);
+    if (glyph.code == 0) glyph = glyph_at(text, at, codes);
+    if (glyph.code == 0) {
+      run.refused = true;
+      break;
+    }
+    ++run.glyphs;
+    at += glyph.length;
+  }
+  while (!run.refused && at < end && byte_at(text, at) >= 0x80) {
+    const Glyph glyph = glyph_at(text, at, codes);
+    run.refused = glyph.code == 0;
+    if (run.refused) break;
+    ++run.glyphs;
+    at += glyph.length;
+  }
+  run.end = at;
+  return run;
 }
 
 // The bytes of text without a character cut at their end.
@@ -215,7 +275,8 @@ class ResponseParser::Piece {
   std::size_t run();
 
   std::uint8_t byte(std::size_t at) const { return byte_at(text_, at); }
-  void fail(std::int64_t line, std::int64_t column, std::string message);
+  void fail(std::int64_t line, std::int64_t column, std::string_view message, std::string_view detail = {},
+            std::string_view after = {});
   void key(Key key);
   void group(bool open, std::int64_t at_column);
   std::size_t comment(std::size_t at);
@@ -241,9 +302,10 @@ class ResponseParser::Piece {
   template <bool kPlaying>   \
   [[gnu::always_inline]] inline type ResponseParser::Piece<kPlaying>
 
-PIECE_FUNCTION(void)::fail(std::int64_t line, std::int64_t column, std::string message) {
+PIECE_FUNCTION(void)::fail(std::int64_t line, std::int64_t column, std::string_view message, std::string_view detail,
+                           std::string_view after) {
   failed_ = true;
-  parser_.fail(line, column, std::move(message));
+  parser_.fail(line, column, message, detail, after);
 }
 
 PIECE_FUNCTION(void)::key(Key key) {
@@ -281,8 +343,9 @@ PIECE_FUNCTION(std::size_t)::comment(std::size_t at) {
 // token loop, and printable ones counted without a look at each key when
 // only checking.
 PIECE_FUNCTION(std::size_t)::text_run(std::size_t at) {
-  const std::span<const std::uint8_t> by_code_point = by_code_point_;
   const std::size_t size = text_.size();
+  // Where a glyph may begin: four bytes before the end, unless the piece is the last.
+  const std::size_t glyphs_end = last_ ? size : size - std::min<std::size_t>(size, 3);
   // Counted here and added once at the end.
   std::uint64_t counted = 0;
   for (;;) {
@@ -297,20 +360,22 @@ PIECE_FUNCTION(std::size_t)::text_run(std::size_t at) {
     // Glyphs one after another, with no look for plain bytes between them.
     // A character of up to four bytes may be cut by the end of the piece.
     bool refused = false;
-    while (at < size && byte(at) >= 0x80 && (size - at >= 4 || last_)) {
-      const std::optional<Utf8Char> c = two_or_three_bytes(text_, at);
-      const std::uint8_t code = c && c->code_point < by_code_point.size() ? by_code_point[c->code_point] : 0;
-      if (code == 0) {
-        refused = true;  // character() takes it, or says why not
-        break;
-      }
-      if constexpr (kPlaying) {
-        key(character_key(code));
+    if constexpr (kPlaying) {
+      while (at < glyphs_end && byte(at) >= 0x80) {
+        const Glyph glyph = glyph_at(text_, at, by_code_point_);
+        if (glyph.code == 0) {
+          refused = true;  // character() takes it, or says why not
+          break;
+        }
+        key(character_key(glyph.code));
         ++p_.column;
-      } else {
-        ++counted;
+        at += glyph.length;
       }
-      at += c->length;
+    } else if (at < glyphs_end && byte(at) >= 0x80) {
+      const GlyphRun run = glyph_run(text_, at, glyphs_end, by_code_point_);
+      at = run.end;
+      counted += run.glyphs;
+      refused = run.refused;
     }
     if (refused || at == size || !kPlain[byte(at)]) break;
   }
@@ -344,7 +409,7 @@ PIECE_FUNCTION(std::size_t)::names(std::size_t at) {
       } else if (std::optional<Key> scanned = scan_key(std::string_view(text + at + 1, size))) {
         key(*scanned);
       } else {
-        fail(p_.line, start, unknown_name(std::string_view(text + at + 1, size)));
+        fail(p_.line, start, "unknown key name {", std::string_view(text + at + 1, size), "}");
       }
       at += size + 2;
     }
@@ -392,7 +457,7 @@ PIECE_FUNCTION(std::size_t)::named(std::size_t at) {
   while (close < from + window && text_[close] != '}' && text_[close] != '\n') high |= byte(close++);
   if (close < from + window) {
     if (text_[close] == '}') return name_token(at, close, high < 0x80);
-    fail(p_.line, p_.column, std::string(kUnclosed));
+    fail(p_.line, p_.column, kUnclosed);
     return at;
   }
   if (window == kLongestName + 1) {
@@ -404,7 +469,7 @@ PIECE_FUNCTION(std::size_t)::named(std::size_t at) {
     p_.mode = Mode::long_name;
     return from + window;
   }
-  if (last_) fail(p_.line, p_.column, std::string(kUnclosed));
+  if (last_) fail(p_.line, p_.column, kUnclosed);
   return at;
 }
 
@@ -422,7 +487,7 @@ PIECE_FUNCTION(std::size_t)::name_token(std::size_t at, std::size_t close, bool 
   } else if (std::optional<Key> scanned = scan_key(name)) {  // no named key begins "Scan "
     key(*scanned);
   } else {
-    fail(p_.line, start, unknown_name(name));
+    fail(p_.line, start, "unknown key name {", name, "}");
   }
   return close + 1;
 }
@@ -431,13 +496,13 @@ PIECE_FUNCTION(std::size_t)::name_token(std::size_t at, std::size_t close, bool 
 PIECE_FUNCTION(std::size_t)::long_name(std::size_t at) {
   const std::size_t close = text_.find_first_of("}\n", at);
   if (close == std::string_view::npos) {
-    if (last_) fail(parser_.name_line_, parser_.name_column_, std::string(kUnclosed));
+    if (last_) fail(parser_.name_line_, parser_.name_column_, kUnclosed);
     return text_.size();
   }
   if (text_[close] == '}') {
-    fail(parser_.name_line_, parser_.name_column_, "unknown key name {" + parser_.name_start_ + "...}");
+    fail(parser_.name_line_, parser_.name_column_, "unknown key name {", parser_.name_start_, "...}");
   } else {
-    fail(parser_.name_line_, parser_.name_column_, std::string(kUnclosed));
+    fail(parser_.name_line_, parser_.name_column_, kUnclosed);
   }
   return close;
 }
@@ -457,7 +522,11 @@ PIECE_FUNCTION(std::size_t)::character(std::size_t at) {
                                          : unicode_to_cp437(c->code_point);
   if (!code || *code == 0) {
     // Code 0 is no character key: the PC delivers NUL as {Ctrl+2}.
-    fail(p_.line, p_.column, no_key_for(c->code_point));
+    char hex[16];
+    auto [end, error] = std::to_chars(hex, hex + sizeof hex, static_cast<unsigned>(c->code_point), 16);
+    (void)error;
+    fail(p_.line, p_.column, "character U+", std::string_view(hex, static_cast<std::size_t>(end - hex)),
+         " has no code page 437 key");
     return at;
   }
   key(character_key(*code));
@@ -512,8 +581,12 @@ template <bool kPlaying>
   return at;
 }
 
-void ResponseParser::fail(std::int64_t line, std::int64_t column, std::string message) {
-  error_ = ResponseFileError{line, column, std::move(message)};
+void ResponseParser::fail(std::int64_t line, std::int64_t column, std::string_view message, std::string_view detail,
+                          std::string_view after) {
+  std::string text(message);
+  text += detail;
+  text += after;
+  error_ = ResponseFileError{line, column, std::move(text)};
   finished_ = true;
 }
 
@@ -530,7 +603,7 @@ void ResponseParser::emit(Key key, bool in_group, std::uint64_t group_keys) {
 }
 
 void ResponseParser::finish() {
-  if (place_.mode == Mode::long_name) return fail(name_line_, name_column_, std::string(kUnclosed));
+  if (place_.mode == Mode::long_name) return fail(name_line_, name_column_, kUnclosed);
   if (place_.in_group) return fail(place_.line, place_.column, "a group {(} is not closed by {)}");
   finished_ = true;
 }

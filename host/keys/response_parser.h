@@ -56,7 +56,10 @@ class ResponseParser {
   template <bool kPlaying>
   class Piece;
 
-  void fail(std::int64_t line, std::int64_t column, std::string message);
+  // Records the first error: message, then detail and after (a name and its
+  // brace, say). Out of line: the parse meets it once at most.
+  [[gnu::cold, gnu::noinline]] void fail(std::int64_t line, std::int64_t column, std::string_view message,
+                                         std::string_view detail = {}, std::string_view after = {});
   // A key given while playing: its steps, given the group it falls in.
   void emit(Key key, bool in_group, std::uint64_t group_keys);
   void finish();
