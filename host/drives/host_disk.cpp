@@ -247,6 +247,7 @@ DosResult HostDisk::create(std::string_view full_name, DosHandle& handle) {
   OpenFile file;
   file.created = true;
   file.target_path = target;
+  file.full_name = std::string(full_name);
   file.folder = HostFd(::fcntl(r.trail.fd(), F_DUPFD_CLOEXEC, 0));
   if (!file.folder.valid()) return failed("open the folder of", target, errno);
   file.leaf = r.leaf;
@@ -434,11 +435,28 @@ DosResult HostDisk::close(DosHandle handle) {
   if (e != DosError::none && !file.temp_name.empty()) ::unlinkat(file.folder.get(), file.temp_name.c_str(), 0);
   forget_file_to_remove(file.removal_slot);
   if (e != DosError::none) return e;
-  // The new name is only durable once its directory is. The new contents
-  // stand already; a failure here is still reported, since the file might
-  // not survive a crash and a copy that is not surely on the disk is none.
-  const int error = sync_directory(file.folder.get());
-  if (error != 0) return failed("fsync", file.directory, error);
+  // The name is durable only once its folder is flushed, which only a
+  // caller that reports the file as on the disk asks for (sync_name).
+  unsynced_names_.insert_or_assign(file.full_name, NamedFolder{std::move(file.folder), file.directory});
+  return DosError::none;
+}
+
+DosResult HostDisk::sync_name(std::string_view full_name) {
+  NamedFolder named;
+  if (const auto it = unsynced_names_.find(full_name); it != unsynced_names_.end()) {
+    named = std::move(it->second);
+    unsynced_names_.erase(it);
+  } else {
+    HostName r;
+    if (const DosError e = resolve_host_name(drives_, full_name, r); e != DosError::none) return e;
+    named.folder = HostFd(::fcntl(r.trail.fd(), F_DUPFD_CLOEXEC, 0));
+    named.directory = r.directory;
+    if (!named.folder.valid()) return failed("open the folder of", r.path(), errno);
+  }
+  // The new contents stand already; a failure here is still reported, since
+  // the name might not survive a crash and a copy not surely on the disk is none.
+  const int error = sync_directory(named.folder.get());
+  if (error != 0) return failed("fsync", named.directory, error);
   return DosError::none;
 }
 
