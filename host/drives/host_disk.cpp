@@ -314,14 +314,14 @@ DosResult HostDisk::read(DosHandle handle, std::span<std::uint8_t> buffer, std::
     if (file.batch_position < file.batch_count) {
       const std::size_t n =
           std::min(buffer.size() - count, file.batch_count - file.batch_position);
-      std::memcpy(buffer.data() + count, file.batch.data() + file.batch_position, n);
+      std::memcpy(buffer.data() + count, file.batch.get() + file.batch_position, n);
       file.batch_position += n;
       count += n;
       continue;
     }
     if (file.host_end) break;
-    if (file.batch.size() < kBatchSize) file.batch.resize(kBatchSize);
-    const ssize_t n = ::read(file.fd, file.batch.data(), file.batch.size());
+    if (!file.batch) file.batch = std::make_unique_for_overwrite<std::uint8_t[]>(kBatchSize);
+    const ssize_t n = ::read(file.fd, file.batch.get(), kBatchSize);
     if (n < 0) {
       if (errno == EINTR) continue;
       return failed("read", file.target_path, errno);
@@ -334,7 +334,7 @@ DosResult HostDisk::read(DosHandle handle, std::span<std::uint8_t> buffer, std::
 }
 
 DosResult HostDisk::flush_batch(OpenFile& file) {
-  const int error = write_all(file.fd, file.batch.data(), file.batch_count);
+  const int error = write_all(file.fd, file.batch.get(), file.batch_count);
   if (error == 0 && file.batch_count > 0) {
     // Start writing these bytes to the device now, without waiting, so that
     // the fsync at close finds little left to do. Only a hint: a failure
@@ -355,11 +355,11 @@ DosResult HostDisk::write(DosHandle handle, std::span<const std::uint8_t> bytes,
   if (it == open_files_.end()) return DosError::invalid_handle;
   OpenFile& file = it->second;
   if (!file.created) return DosError::access_denied;
-  if (file.batch.size() < kBatchSize) file.batch.resize(kBatchSize);
+  if (!file.batch) file.batch = std::make_unique_for_overwrite<std::uint8_t[]>(kBatchSize);
   std::size_t done = 0;
   while (done < bytes.size()) {
     const std::size_t n = std::min(bytes.size() - done, kBatchSize - file.batch_count);
-    std::memcpy(file.batch.data() + file.batch_count, bytes.data() + done, n);
+    std::memcpy(file.batch.get() + file.batch_count, bytes.data() + done, n);
     file.batch_count += n;
     done += n;
     // A failure of bytes batched by earlier calls shows here; the file is

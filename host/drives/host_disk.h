@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -77,7 +78,10 @@ class HostDisk final : public DosDisk {
     std::string temp_name;             // created: the named temporary file in folder; empty
                                        // while the bytes collect in an unnamed one
     int removal_slot = -1;             // temp_name as a second signal removes it
-    std::vector<std::uint8_t> batch;   // read-ahead or not-yet-written bytes
+    // Read-ahead or not-yet-written bytes, kBatchSize of them once the first
+    // read or write comes; left uninitialised, so that a small file touches
+    // only the pages it fills, not all of them.
+    std::unique_ptr<std::uint8_t[]> batch;
     std::size_t batch_count = 0;       // bytes of batch in use
     std::size_t batch_position = 0;    // reads: next byte of batch to deliver
     std::uint64_t written = 0;         // created: bytes handed to the host so far
