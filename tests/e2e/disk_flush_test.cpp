@@ -44,7 +44,8 @@ TEST(DiskFlush, ANewInstallationFlushesEachFileAndTheFolderOfEachCopy) {
   ScratchFolder out;
   files_test::copy_sample_master(a.path());
   const std::string trace = out.str() + "/trace.txt";
-  const std::string command = "/usr/bin/strace -f -qq -y -e trace=fsync,fdatasync,syncfs,sync -o '" + trace + "' '" +
+  // The leak check of a sanitizer build cannot run under ptrace.
+  const std::string command = "ASAN_OPTIONS=detect_leaks=0 /usr/bin/strace -f -qq -y -e trace=fsync,fdatasync,syncfs,sync -o '" + trace + "' '" +
                               VEZOVODA_BINARY + "' --drive A='" + a.str() + "' --drive C='" + c.str() +
                               "' --keys '" + kNewInstallOnC + "' >/dev/null 2>&1";
   ASSERT_EQ(std::system(command.c_str()), 0) << command;
