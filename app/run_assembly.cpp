@@ -255,9 +255,6 @@ int run_dialogue(Run& run, InstallLog* install_log) {
   // A dry run's records are kept for its plan.
   PlanLog plan_log(run_log);
   EventLog& log = parts.options.dry_run ? static_cast<EventLog&>(plan_log) : run_log;
-  // Before the frontend takes the terminal: from here on an ending signal
-  // ends the run through its ordinary end.
-  EndingSignalScope ending_signals;
   std::string error;
   std::unique_ptr<Frontend> frontend;
   try {
@@ -393,10 +390,15 @@ std::unique_ptr<InstallLog> open_log(Run& run) {
 // anything is read or written when it cannot be opened; an end line on
 // every return.
 int run_logged(Run& run) {
+  // Before the frontend takes the terminal and until the run's end is said:
+  // from here on an ending signal ends the run through its ordinary end,
+  // and once the end is said the process ends with it.
+  EndingSignalScope ending_signals;
   if (run.parts.options.log_file.empty()) {
     const int run_status = run_dialogue(run, nullptr);
     const int status = run.outputs_failed ? kExitOutputFailed : run_status;
     say_last_words(run, status, run_status);
+    hold_ending_signals_to_exit();
     return status;
   }
   std::unique_ptr<InstallLog> log = open_log(run);
@@ -420,8 +422,10 @@ int run_logged(Run& run) {
   log->record("end", fields);
   if (!log_failed && !log->all_written()) {
     log_failure();
+    hold_ending_signals_to_exit();
     return kExitOutputFailed;
   }
+  hold_ending_signals_to_exit();
   return status;
 }
 

@@ -99,7 +99,25 @@ measure() {
   echo "  ${size} MiB: cp + sync   (ms) $(ms_list "${theirs[@]}")"
   awk -v s="$size" -v a="$m_ours" -v b="$m_theirs" -v g="$goal" 'BEGIN {
     printf "  %s MiB: median installation %.1f ms, cp + sync %.1f ms, ratio %.2f (goal <= %s)\n", s, a / 1e6, b / 1e6, a / b, g }'
+  flushes "$a" "$c"
   rm -rf "$a" "$c"
+}
+
+# The flushes of one run of each side, counted by strace: where the time of
+# a small or cloned file goes, as each is a journal commit of its own.
+flushes() {
+  local a=$1 c=$2 ours theirs
+  command -v strace >/dev/null || return 0
+  rm -rf "$c"; mkdir "$c"
+  strace -f -qq -e trace=fsync,fdatasync,syncfs,sync -o "$work/trace" \
+    "$binary" --drive A="$a" --drive C="$c" --keys "$keys" >/dev/null 2>&1
+  ours=$(grep -c 'sync' "$work/trace")
+  rm -rf "$c"; mkdir "$c"
+  cp --preserve=timestamps "$a/VORLA.EXE" "$a/VEZOVODA.DAT" "$a/PURNO.DAT" "$a/VORLA.DAT" "$c/"
+  strace -f -qq -e trace=fsync,fdatasync,syncfs,sync -o "$work/trace" \
+    sync "$c/VORLA.EXE" "$c/VEZOVODA.DAT" "$c/PURNO.DAT" "$c/VORLA.DAT" "$c" >/dev/null 2>&1
+  theirs=$(grep -c 'sync' "$work/trace")
+  echo "  flushes: installation $ours (each file before its name, each copy's folder before its report), cp + sync $theirs"
 }
 
 for type in tmpfs ext4 btrfs xfs; do

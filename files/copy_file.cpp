@@ -172,12 +172,13 @@ std::int16_t copy_file(const CopyNames& names, DosDisk& disk, std::uint64_t& cop
   if (const DosError e = disk.set_time(*files.dest, start.time); e != DosError::none) {
     return files.fail(e);
   }
-  // The close is where the bytes reach the disk and take their name; a copy
-  // that did not get there is no copy.
+  // The close is where the bytes reach the disk and take their name, and
+  // the name must be on the disk too: a copy that did not get there is no copy.
   const DosError dest_closed = disk.close(*files.dest);
   files.dest.reset();
-  if (dest_closed != DosError::none) {
-    raise_if_disk_fault(dest_closed);
+  const DosError named = dest_closed == DosError::none ? disk.sync_name(*names.dest_full).error : dest_closed;
+  if (named != DosError::none) {
+    raise_if_disk_fault(named);
     return kCopyFailed;
   }
   return 0;

@@ -47,6 +47,7 @@ class MemoryFileDisk final : public DosDisk {
   DosResult set_time(DosHandle, const DosFileTime&) override { return DosError::none; }
   DosResult close(DosHandle) override { return DosError::none; }
   void discard(DosHandle) override {}
+  DosResult sync_name(std::string_view) override { return DosError::none; }
   DosResult copy_range(DosHandle, DosHandle, std::uint64_t, std::uint64_t& count) override {
     count = 0;
     return DosError::invalid_function;

@@ -10,9 +10,12 @@
 //   one.
 // - Handles are the disk's own; a disk in front passes them on unchanged.
 // - A created file replaces its target only at a successful close, which
-//   puts its bytes, its time and then its name on the disk (a copy reports
-//   "copied" on it); until then, and after a discard or a failed close, the
-//   target keeps its old contents and nothing is left beside it.
+//   puts its bytes and its time on the disk before the name takes them;
+//   until then, and after a discard or a failed close, the target keeps its
+//   old contents and nothing is left beside it. The new name itself is
+//   surely on the disk only after sync_name: a copy needs that before it
+//   reports "copied", a file written through a channel does not (a crash
+//   leaves it old or new, never half-written), which spares a flush.
 // - The bytes of a copy may move through read and write or, where the disk
 //   can, by copy_range; both end alike, and the caller falls back from the
 //   second to the first wherever a disk answers invalid_function.
@@ -117,6 +120,10 @@ class DosDisk {
   // Closes a created file without giving it its name (a failed copy); for a
   // file opened for reading it is the same as close.
   virtual void discard(DosHandle handle) = 0;
+  // Puts on the disk the name that a file closed under full_name (complete,
+  // as create took it) gave its folder, so that it survives a crash; a disk
+  // with nothing to make durable answers none.
+  virtual DosResult sync_name(std::string_view full_name) = 0;
 
   // Moves up to max bytes from the read position of source (open_read) to
   // the end of dest (create) inside the disk, without passing them through

@@ -33,6 +33,7 @@ class ForwardingDisk : public DosDisk {
   }
   DosResult close(DosHandle handle) override { return inner_.close(handle); }
   void discard(DosHandle handle) override { inner_.discard(handle); }
+  DosResult sync_name(std::string_view full_name) override { return inner_.sync_name(full_name); }
   DosResult copy_range(DosHandle source, DosHandle dest, std::uint64_t max, std::uint64_t& count) override {
     return inner_.copy_range(source, dest, max, count);
   }

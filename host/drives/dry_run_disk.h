@@ -44,6 +44,8 @@ class DryRunDisk final : public ForwardingDisk {
   DosResult set_time(DosHandle handle, const DosFileTime& time) override;
   DosResult close(DosHandle handle) override;
   void discard(DosHandle handle) override;
+  // Nothing was written behind, so nothing needs to reach the disk.
+  DosResult sync_name(std::string_view) override { return DosError::none; }
   DosResult copy_range(DosHandle source, DosHandle dest, std::uint64_t max, std::uint64_t& count) override;
 
   // The files the run would have written, in the order first written, each

@@ -247,6 +247,7 @@ DosResult HostDisk::create(std::string_view full_name, DosHandle& handle) {
   OpenFile file;
   file.created = true;
   file.target_path = target;
+  file.full_name = std::string(full_name);
   file.folder = HostFd(::fcntl(r.trail.fd(), F_DUPFD_CLOEXEC, 0));
   if (!file.folder.valid()) return failed("open the folder of", target, errno);
   file.leaf = r.leaf;
@@ -313,14 +314,14 @@ DosResult HostDisk::read(DosHandle handle, std::span<std::uint8_t> buffer, std::
     if (file.batch_position < file.batch_count) {
       const std::size_t n =
           std::min(buffer.size() - count, file.batch_count - file.batch_position);
-      std::memcpy(buffer.data() + count, file.batch.data() + file.batch_position, n);
+      std::memcpy(buffer.data() + count, file.batch.get() + file.batch_position, n);
       file.batch_position += n;
       count += n;
       continue;
     }
     if (file.host_end) break;
-    if (file.batch.size() < kBatchSize) file.batch.resize(kBatchSize);
-    const ssize_t n = ::read(file.fd, file.batch.data(), file.batch.size());
+    if (!file.batch) file.batch = std::make_unique_for_overwrite<std::uint8_t[]>(kBatchSize);
+    const ssize_t n = ::read(file.fd, file.batch.get(), kBatchSize);
     if (n < 0) {
       if (errno == EINTR) continue;
       return failed("read", file.target_path, errno);
@@ -333,7 +334,7 @@ DosResult HostDisk::read(DosHandle handle, std::span<std::uint8_t> buffer, std::
 }
 
 DosResult HostDisk::flush_batch(OpenFile& file) {
-  const int error = write_all(file.fd, file.batch.data(), file.batch_count);
+  const int error = write_all(file.fd, file.batch.get(), file.batch_count);
   if (error == 0 && file.batch_count > 0) {
     // Start writing these bytes to the device now, without waiting, so that
     // the fsync at close finds little left to do. Only a hint: a failure
@@ -354,11 +355,11 @@ DosResult HostDisk::write(DosHandle handle, std::span<const std::uint8_t> bytes,
   if (it == open_files_.end()) return DosError::invalid_handle;
   OpenFile& file = it->second;
   if (!file.created) return DosError::access_denied;
-  if (file.batch.size() < kBatchSize) file.batch.resize(kBatchSize);
+  if (!file.batch) file.batch = std::make_unique_for_overwrite<std::uint8_t[]>(kBatchSize);
   std::size_t done = 0;
   while (done < bytes.size()) {
     const std::size_t n = std::min(bytes.size() - done, kBatchSize - file.batch_count);
-    std::memcpy(file.batch.data() + file.batch_count, bytes.data() + done, n);
+    std::memcpy(file.batch.get() + file.batch_count, bytes.data() + done, n);
     file.batch_count += n;
     done += n;
     // A failure of bytes batched by earlier calls shows here; the file is
@@ -434,11 +435,28 @@ DosResult HostDisk::close(DosHandle handle) {
   if (e != DosError::none && !file.temp_name.empty()) ::unlinkat(file.folder.get(), file.temp_name.c_str(), 0);
   forget_file_to_remove(file.removal_slot);
   if (e != DosError::none) return e;
-  // The new name is only durable once its directory is. The new contents
-  // stand already; a failure here is still reported, since the file might
-  // not survive a crash and a copy that is not surely on the disk is none.
-  const int error = sync_directory(file.folder.get());
-  if (error != 0) return failed("fsync", file.directory, error);
+  // The name is durable only once its folder is flushed, which only a
+  // caller that reports the file as on the disk asks for (sync_name).
+  unsynced_names_.insert_or_assign(file.full_name, NamedFolder{std::move(file.folder), file.directory});
+  return DosError::none;
+}
+
+DosResult HostDisk::sync_name(std::string_view full_name) {
+  NamedFolder named;
+  if (const auto it = unsynced_names_.find(full_name); it != unsynced_names_.end()) {
+    named = std::move(it->second);
+    unsynced_names_.erase(it);
+  } else {
+    HostName r;
+    if (const DosError e = resolve_host_name(drives_, full_name, r); e != DosError::none) return e;
+    named.folder = HostFd(::fcntl(r.trail.fd(), F_DUPFD_CLOEXEC, 0));
+    named.directory = r.directory;
+    if (!named.folder.valid()) return failed("open the folder of", r.path(), errno);
+  }
+  // The new contents stand already; a failure here is still reported, since
+  // the name might not survive a crash and a copy not surely on the disk is none.
+  const int error = sync_directory(named.folder.get());
+  if (error != 0) return failed("fsync", named.directory, error);
   return DosError::none;
 }
 

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -37,6 +38,9 @@ class HostDisk final : public DosDisk {
   DosResult set_time(DosHandle handle, const DosFileTime& time) override;
   DosResult close(DosHandle handle) override;
   void discard(DosHandle handle) override;
+  // Flushes the folder the file last closed under full_name was renamed in
+  // (or, for a name this disk did not close, the folder it names now).
+  DosResult sync_name(std::string_view full_name) override;
   // copy_file_range between the two host files (host_disk_copy.cpp): a
   // clone or an in-kernel copy; "not done here" (invalid_function) where the
   // kernel refuses for any reason but a full disk (another file system, no
@@ -64,6 +68,7 @@ class HostDisk final : public DosDisk {
     int fd = -1;
     bool created = false;              // a file being written to replace the target
     std::string target_path;           // the host entry read, or (created) the one close replaces
+    std::string full_name;             // created: the DOS name it was created under
     // Created: the folder that holds the target, as the name was resolved;
     // the file is made, named and renamed there, whatever becomes of its path.
     HostFd folder;
@@ -73,7 +78,10 @@ class HostDisk final : public DosDisk {
     std::string temp_name;             // created: the named temporary file in folder; empty
                                        // while the bytes collect in an unnamed one
     int removal_slot = -1;             // temp_name as a second signal removes it
-    std::vector<std::uint8_t> batch;   // read-ahead or not-yet-written bytes
+    // Read-ahead or not-yet-written bytes, kBatchSize of them once the first
+    // read or write comes; left uninitialised, so that a small file touches
+    // only the pages it fills, not all of them.
+    std::unique_ptr<std::uint8_t[]> batch;
     std::size_t batch_count = 0;       // bytes of batch in use
     std::size_t batch_position = 0;    // reads: next byte of batch to deliver
     std::uint64_t written = 0;         // created: bytes handed to the host so far
@@ -91,6 +99,13 @@ class HostDisk final : public DosDisk {
   std::vector<HostDrive> drives_;
   char current_drive_;
   std::map<DosHandle, OpenFile> open_files_;
+  // A folder that took a closed file's new name, kept until sync_name
+  // flushes it.
+  struct NamedFolder {
+    HostFd folder;
+    std::string directory;  // its path, for the reasons
+  };
+  std::map<std::string, NamedFolder, std::less<>> unsynced_names_;  // by the DOS name
   DosHandle next_handle_ = 5;  // 0-4 are the standard devices on DOS
   std::uint32_t temp_counter_ = 0;
   bool unnamed_files_ = true;   // try an unnamed file first

@@ -12,18 +12,18 @@
 #include "platform/keyboard.h"
 
 PieceReader::PieceReader(ResponseText& text, std::uint64_t limit, std::size_t piece)
-    : text_(text), limit_(limit), piece_(piece), buffer_(piece + ResponseParser::kLongestToken) {}
+    : text_(text), limit_(limit), piece_(piece), buffer_(std::make_unique_for_overwrite<char[]>(piece + ResponseParser::kLongestToken)) {}
 
 int PieceReader::step(ResponseParser& parser, std::vector<ScriptStep>* steps) {
   const std::size_t room = static_cast<std::size_t>(std::min<std::uint64_t>(piece_, limit_ - offset_));
-  const std::int64_t count = room == 0 ? 0 : text_.read_at(buffer_.data() + held_, room, offset_);
+  const std::int64_t count = room == 0 ? 0 : text_.read_at(buffer_.get() + held_, room, offset_);
   if (count < 0) return static_cast<int>(-count);
   offset_ += static_cast<std::uint64_t>(count);
   const bool last = count == 0 || offset_ == limit_;
   const std::size_t have = held_ + static_cast<std::size_t>(count);
-  const std::size_t taken = parser.parse(std::string_view(buffer_.data(), have), last, steps);
+  const std::size_t taken = parser.parse(std::string_view(buffer_.get(), have), last, steps);
   held_ = have - taken;
-  std::memmove(buffer_.data(), buffer_.data() + taken, held_);
+  std::memmove(buffer_.get(), buffer_.get() + taken, held_);
   return 0;
 }
 

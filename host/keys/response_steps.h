@@ -40,7 +40,9 @@ class PieceReader {
   ResponseText& text_;
   std::uint64_t limit_;
   std::size_t piece_;
-  std::vector<char> buffer_;  // a piece and the most a piece leaves over
+  // A piece and the most a piece leaves over, uninitialised: a small file
+  // touches only the pages it fills.
+  std::unique_ptr<char[]> buffer_;
   std::size_t held_ = 0;      // bytes left over at the buffer's front
   std::uint64_t offset_ = 0;  // where the next read begins
 };

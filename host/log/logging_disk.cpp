@@ -146,6 +146,16 @@ DosResult LoggingDisk::close(DosHandle handle) {
   return e;
 }
 
+DosResult LoggingDisk::sync_name(std::string_view full_name) {
+  DosResult r = inner_.sync_name(full_name);
+  if (!r.ok()) {
+    std::vector<LogField> fields{LogField{"name", std::string(full_name), LogText::dos_name}};
+    add_error(fields, r);
+    log_.record("sync_name", fields);
+  }
+  return r;
+}
+
 void LoggingDisk::discard(DosHandle handle) {
   inner_.discard(handle);
   const auto it = files_.find(handle);

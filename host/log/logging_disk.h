@@ -24,6 +24,8 @@ class LoggingDisk final : public ForwardingDisk {
   DosResult set_time(DosHandle handle, const DosFileTime& time) override;
   DosResult close(DosHandle handle) override;
   void discard(DosHandle handle) override;
+  // Only a refusal is logged: the name took its place at the close already.
+  DosResult sync_name(std::string_view full_name) override;
   // The bytes moved count for both files; a refusal is logged as a write to
   // the destination, as the read and write loop's would be, except "not
   // done here" (the copy then takes that loop, whose calls are logged).

@@ -58,9 +58,22 @@ void on_ending_signal(int number) {
   errno = saved;
 }
 
+sigset_t ending_signal_set() {
+  sigset_t set;
+  sigemptyset(&set);
+  for (const int number : kEndingSignals) sigaddset(&set, number);
+  return set;
+}
+
 }  // namespace
 
 EndingSignalScope::EndingSignalScope() {
+  // Signals held since an earlier run's end were meant for that run.
+  const sigset_t set = ending_signal_set();
+  const timespec now{0, 0};
+  while (sigtimedwait(&set, nullptr, &now) > 0) {
+  }
+  pthread_sigmask(SIG_UNBLOCK, &set, nullptr);
   if (pipe2(g_pipe, O_CLOEXEC | O_NONBLOCK) != 0) g_pipe[0] = g_pipe[1] = -1;
   for (std::size_t i = 0; i < std::size(kEndingSignals); ++i) {
     struct sigaction action {};
@@ -116,5 +129,10 @@ void remove_remembered_files() {
 void set_ending_first_action(void (*act)()) { g_first_action.store(act); }
 
 int ending_signal_fd() { return g_pipe[0]; }
+
+void hold_ending_signals_to_exit() {
+  const sigset_t set = ending_signal_set();
+  pthread_sigmask(SIG_BLOCK, &set, nullptr);
+}
 
 bool terminal_hung_up() { return ending_signal() == SIGHUP; }

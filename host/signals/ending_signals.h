@@ -6,7 +6,8 @@
 
 // Installs the handlers until the scope ends. A second ending signal while
 // the first is still being acted on ends the process at once, after the
-// last resort (if any) has put the terminal back.
+// last resort (if any) has put the terminal back. A scope takes the signals
+// back from hold_ending_signals_to_exit, dropping any that came meanwhile.
 class EndingSignalScope {
  public:
   EndingSignalScope();
@@ -39,3 +40,7 @@ void set_ending_first_action(void (*act)());
 int ending_signal_fd();
 // SIGHUP was noted: the terminal is gone, and nothing more is written to it.
 bool terminal_hung_up();
+// The run's end is written: from now on an ending signal waits, blocked,
+// and the exit drops it, so that the process ends with the status its end
+// line gives rather than die of a signal on its way out.
+void hold_ending_signals_to_exit();

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -157,6 +158,33 @@ TEST(WholeRun, AFrontendThatCannotBeMadeEndsTheRunWithItsReason) {
   EXPECT_EQ(lines[1].get("status"), std::to_string(kExitBadOptions));
   EXPECT_EQ(lines[1].get("message"), "no such frontend here");
   EXPECT_EQ(drive.entries(), std::vector<std::string>{}) << "nothing read or written on the drives";
+}
+
+// A signal that comes once a run's end is written, as the process leaves,
+// waits and is dropped: the process ends with the status of its end line,
+// and a later run in the same process is not ended by it.
+TEST(WholeRun, ASignalAfterARunsEndIsDroppedNotTakenByTheNextRun) {
+  Machine machine;
+  scenario::put_master_copy(machine);
+  machine.mount('C');
+  files_test::ScratchFolder out;
+  machine.log_to(out.path() / "first.log");
+  ASSERT_EQ(machine.run(kNewInstallOnC).exit_status, kExitNormal);
+  ASSERT_EQ(::raise(SIGINT), 0);  // not held: the default ends this test's process here
+  sigset_t pending;
+  sigemptyset(&pending);
+  ASSERT_EQ(::sigpending(&pending), 0);
+  EXPECT_EQ(sigismember(&pending, SIGINT), 1) << "held until the exit";
+  EXPECT_EQ(log_of(out.path() / "first.log").back().get("status"), "0");
+
+  machine.log_to(out.path() / "second.log");
+  EXPECT_EQ(machine.run(kNewInstallOnC).exit_status, kExitNormal) << "the first run's signal is not the second's";
+  const std::vector<log_test::LogLine> lines = log_of(out.path() / "second.log");
+  ASSERT_FALSE(lines.empty());
+  EXPECT_EQ(lines.back().get("status"), "0");
+  sigemptyset(&pending);
+  ASSERT_EQ(::sigpending(&pending), 0);
+  EXPECT_EQ(sigismember(&pending, SIGINT), 0) << "dropped by the second run's start";
 }
 
 }  // namespace

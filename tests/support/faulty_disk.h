@@ -15,7 +15,7 @@
 namespace files_test {
 
 enum class DiskService : std::size_t {
-  open_read, create, read, write, get_time, set_time, close, discard, copy_range, count_
+  open_read, create, read, write, get_time, set_time, close, discard, sync_name, copy_range, count_
 };
 
 class FaultyDisk final : public ForwardingDisk {
@@ -88,6 +88,10 @@ class FaultyDisk final : public ForwardingDisk {
     --open_handles_;
     fault(DiskService::discard);
     inner_.discard(handle);
+  }
+  DosResult sync_name(std::string_view full_name) override {
+    if (const auto f = fault(DiskService::sync_name)) return *f;
+    return inner_.sync_name(full_name);
   }
   DosResult copy_range(DosHandle source, DosHandle dest, std::uint64_t max, std::uint64_t& count) override {
     count = 0;

@@ -37,6 +37,7 @@ struct NoDrives : DosDisk {
   DosResult set_time(DosHandle, const DosFileTime&) override { return DosError::invalid_drive; }
   DosResult close(DosHandle) override { return DosError::invalid_drive; }
   void discard(DosHandle) override {}
+  DosResult sync_name(std::string_view) override { return DosError::invalid_drive; }
   DosResult copy_range(DosHandle, DosHandle, std::uint64_t, std::uint64_t& count) override {
     count = 0;
     return DosError::invalid_drive;

@@ -267,10 +267,10 @@ TEST(CopyFileFaults, AfterAnyFailedCallTheDestinationIsOldOrNew) {
   const Road roads[] = {
       {false,
        {DiskService::open_read, DiskService::get_time, DiskService::create, DiskService::read, DiskService::write,
-        DiskService::set_time, DiskService::close}},
+        DiskService::set_time, DiskService::close, DiskService::sync_name}},
       {true,
        {DiskService::open_read, DiskService::get_time, DiskService::create, DiskService::copy_range,
-        DiskService::set_time, DiskService::close}},
+        DiskService::set_time, DiskService::close, DiskService::sync_name}},
   };
   const DosError errors[] = {DosError::disk_full, DosError::access_denied,
                              DosError::general_failure, DosError::none};
@@ -297,13 +297,19 @@ TEST(CopyFileFaults, AfterAnyFailedCallTheDestinationIsOldOrNew) {
           EXPECT_EQ(fd.open_handles(), 0) << where;
           EXPECT_EQ(dst.entries(), (std::vector<std::string>{"VORLA.EXE"})) << where;
           EXPECT_TRUE(src.get("VORLA.EXE") == source_bytes) << where << ": the source is unchanged";
+          // A refused flush of the name comes after the name took its place:
+          // the new bytes stand whole, though the copy is not reported copied.
+          const std::string failed = service == DiskService::sync_name ? source_bytes : "old";
           if (raised != 0) {
             EXPECT_EQ(raised, 57) << where;
-            EXPECT_EQ(after, "old") << where;
+            EXPECT_TRUE(after == failed) << where;
           } else if (result == 0) {
             EXPECT_TRUE(after == source_bytes) << where << ": copied, so the new bytes";
           } else {
-            EXPECT_EQ(after, "old") << where;
+            EXPECT_TRUE(after == failed) << where;
+          }
+          if (service == DiskService::sync_name && nth == 1 && error != DosError::none) {
+            EXPECT_TRUE(raised != 0 || result == -1) << where << ": a name not surely on the disk is no copy";
           }
           if (road.disk_moves && service == DiskService::copy_range && error == DosError::disk_full && nth <= 3) {
             EXPECT_EQ(result, -1) << where << ": a piece refused is a failed copy";
@@ -313,7 +319,7 @@ TEST(CopyFileFaults, AfterAnyFailedCallTheDestinationIsOldOrNew) {
       }
     }
   }
-  EXPECT_EQ(runs, (7 + 6) * 4 * 4);
+  EXPECT_EQ(runs, (8 + 7) * 4 * 4);
 }
 
 }  // namespace

@@ -55,6 +55,7 @@ struct AnsweringDisk final : DosDisk {
   }
   DosResult close(DosHandle h) override { return answer("close " + std::to_string(h)); }
   void discard(DosHandle h) override { calls.push_back("discard " + std::to_string(h)); }
+  DosResult sync_name(std::string_view n) override { return answer("sync_name " + std::string(n)); }
   DosResult copy_range(DosHandle s, DosHandle d, std::uint64_t max, std::uint64_t& c) override {
     c = 5;
     return answer("copy_range " + std::to_string(s) + " " + std::to_string(d) + " " + std::to_string(max));
@@ -83,6 +84,7 @@ TEST(ForwardingDisk, EveryCallIsPassedOnWithItsAnswerAndReason) {
       {"get_size 4", [&] { return front.get_size(4, size); }},
       {"set_time 4 1234", [&] { return front.set_time(4, DosFileTime{1234, 0}); }},
       {"close 4", [&] { return front.close(4); }},
+      {"sync_name C:\\OUT.DAT", [&] { return front.sync_name("C:\\OUT.DAT"); }},
       {"copy_range 4 5 4096", [&] { return front.copy_range(4, 5, 4096, size); }},
   };
   for (const Case& k : cases) {

@@ -163,6 +163,28 @@ TEST_F(HostDiskTest, TheTargetChangesOnlyWhenCloseSucceeds) {
   EXPECT_NE(p & fs::perms::owner_write, fs::perms::none);
 }
 
+// The folder a closed file took its name in is the one flushed, even once
+// that folder has moved; any other name's folder is found as it stands.
+TEST_F(HostDiskTest, SyncNameFlushesTheFolderTheNameWasTakenIn) {
+  fs::create_directory(a.path() / "SUB");
+  ASSERT_EQ(write_file(disk, "A:\\SUB\\FILE.DAT", "bytes"), DosError::none);
+  fs::rename(a.path() / "SUB", a.path() / "MOVED");
+  EXPECT_EQ(disk.sync_name("A:\\SUB\\FILE.DAT"), DosError::none) << "the folder it was named in";
+  EXPECT_EQ(a.get("MOVED/FILE.DAT"), "bytes");
+  struct Case {
+    const char* name;
+    DosError want;
+  };
+  const Case cases[] = {
+      {"A:\\SUB\\FILE.DAT", DosError::path_not_found},  // flushed once already: found anew, and gone
+      {"A:\\MOVED\\FILE.DAT", DosError::none},
+      {"A:\\NEVER.DAT", DosError::none},  // a folder that stands, whatever its files
+      {"A:\\NODIR\\X.DAT", DosError::path_not_found},
+      {"E:\\X.DAT", DosError::invalid_drive},
+  };
+  for (const Case& k : cases) EXPECT_EQ(disk.sync_name(k.name), k.want) << k.name;
+}
+
 TEST_F(HostDiskTest, NoTemporaryFileOutlivesDiscardOrTheDisk) {
   a.put("A.DAT", "old");
   DosHandle h = -1;
