@@ -46,7 +46,9 @@ constexpr std::array<Lead, 256> kLeads = [] {
 
 constexpr std::string_view kUnclosed = "unclosed brace: a { needs its } on the same line (a literal { is {{)";
 
-[[gnu::always_inline]] inline std::uint8_t byte_at(std::string_view text, std::size_t at) { return static_cast<std::uint8_t>(text[at]); }
+[[gnu::always_inline]] inline std::uint8_t byte_at(std::string_view text, std::size_t at) {
+  return static_cast<std::uint8_t>(text[at]);
+}
 
 // "Scan N" with N 0-255 (case ignored in the word).
 [[gnu::always_inline]] inline std::optional<Key> scan_key(std::string_view name) {
@@ -100,7 +102,8 @@ std::int64_t characters_in(std::string_view text, std::size_t from, std::size_t 
   const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
   // Compared as signed bytes, 0x20-0x7F are above 0x1F and bytes from 0x80 below.
   const __m128i printable = _mm_cmpgt_epi8(bytes, _mm_set1_epi8(0x1F));
-  const __m128i braces = _mm_or_si128(_mm_cmpeq_epi8(bytes, _mm_set1_epi8('{')), _mm_cmpeq_epi8(bytes, _mm_set1_epi8('}')));
+  const __m128i braces =
+      _mm_or_si128(_mm_cmpeq_epi8(bytes, _mm_set1_epi8('{')), _mm_cmpeq_epi8(bytes, _mm_set1_epi8('}')));
   return ~static_cast<unsigned>(_mm_movemask_epi8(_mm_andnot_si128(braces, printable))) & 0xFFFFu;
 #else
   constexpr std::uint64_t kOnes = 0x0101010101010101u;
@@ -108,7 +111,8 @@ std::int64_t characters_in(std::string_view text, std::size_t from, std::size_t 
   // The high bit of each byte that is zero; and of each below 0x20.
   auto zero_bytes = [](std::uint64_t w) { return (w - kOnes) & ~w & kHigh; };
   auto odd = [&](std::uint64_t w) {
-    return (w & kHigh) | ((w - 0x20 * kOnes) & ~w & kHigh) | zero_bytes(w ^ ('{' * kOnes)) | zero_bytes(w ^ ('}' * kOnes));
+    return (w & kHigh) | ((w - 0x20 * kOnes) & ~w & kHigh) | zero_bytes(w ^ ('{' * kOnes)) |
+           zero_bytes(w ^ ('}' * kOnes));
   };
   // One bit a byte: the high bit of byte i moved to bit i.
   auto bits = [](std::uint64_t high) { return ((high >> 7) * 0x0102040810204080u) >> 56; };
@@ -123,7 +127,8 @@ std::int64_t characters_in(std::string_view text, std::size_t from, std::size_t 
   // Between two glyphs there is often nothing plain at all.
   if (at == text.size() || !kPlain[byte_at(text, at)]) return at;
   for (; text.size() - at >= 16; at += 16) {
-    if (const std::uint64_t odd = odd_bytes(text.data() + at)) return at + static_cast<std::size_t>(std::countr_zero(odd));
+    const std::uint64_t odd = odd_bytes(text.data() + at);
+    if (odd != 0) return at + static_cast<std::size_t>(std::countr_zero(odd));
   }
   while (at < text.size() && kPlain[byte_at(text, at)]) ++at;
   return at;
@@ -134,7 +139,8 @@ std::int64_t characters_in(std::string_view text, std::size_t from, std::size_t 
 [[gnu::always_inline]] inline unsigned name_stop(const char* p) {
 #if defined(__SSE2__)
   const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
-  const __m128i ends = _mm_or_si128(_mm_cmpeq_epi8(bytes, _mm_set1_epi8('}')), _mm_cmpeq_epi8(bytes, _mm_set1_epi8('\n')));
+  const __m128i ends =
+      _mm_or_si128(_mm_cmpeq_epi8(bytes, _mm_set1_epi8('}')), _mm_cmpeq_epi8(bytes, _mm_set1_epi8('\n')));
   // movemask takes each byte's high bit: the bytes that end and those that are not ASCII.
   const unsigned stops = static_cast<unsigned>(_mm_movemask_epi8(_mm_or_si128(ends, bytes))) | (1u << 16);
   return static_cast<unsigned>(std::countr_zero(stops));
@@ -163,7 +169,8 @@ struct Glyph {
 // place and looked up in codes (cp437_codes_by_code_point); code 0 for any
 // other bytes (character() then takes them, or says why not). text[at] is
 // not ASCII.
-[[gnu::always_inline]] inline Glyph glyph_at(std::string_view text, std::size_t at, std::span<const std::uint8_t> codes) {
+[[gnu::always_inline]] inline Glyph glyph_at(std::string_view text, std::size_t at,
+                                             std::span<const std::uint8_t> codes) {
   const unsigned lead = byte_at(text, at);
   const std::size_t left = text.size() - at;
   auto tail = [&](std::size_t i) { return static_cast<unsigned>(byte_at(text, at + i) ^ 0x80); };
@@ -193,7 +200,8 @@ struct GlyphRun {
 // Every glyph of three bytes lies in U+2000-U+2FFF, after the lead byte
 // 0xE2 (where neither overlong forms nor surrogates are): any other
 // character gives code 0, for glyph_at() to say what it is.
-[[gnu::always_inline]] inline Glyph glyph_in(std::uint32_t word, std::span<const std::uint8_t> codes, std::size_t limit) {
+[[gnu::always_inline]] inline Glyph glyph_in(std::uint32_t word, std::span<const std::uint8_t> codes,
+                                             std::size_t limit) {
   unsigned c = 0;
   std::uint8_t length = 0;
   if ((word & 0xC0E0) == 0x80C0 && (word & 0xFF) >= 0xC2) {  // 0xC2-0xDF, a tail
@@ -252,10 +260,10 @@ std::string_view whole_characters(std::string_view text) {
 
 }  // namespace
 
-// One piece's parse. Every function here is inlined into run() (gnu::always_inline),
-// and the place is a copy in this object, which nothing outside it sees: the
-// compiler holds it in registers for the whole piece. A file of short tokens
-// otherwise spends much of its check in calls and stores.
+// One piece's parse. Every function here is inlined into parse(), and the
+// place is a copy in this object, which nothing outside it sees: the
+// compiler holds it in registers for the whole piece. A file of short
+// tokens otherwise spends much of its check in calls and stores.
 template <bool kPlaying>
 class ResponseParser::Piece {
  public:
@@ -271,24 +279,25 @@ class ResponseParser::Piece {
   }
 
  private:
-  // The bytes taken; the place is stored back in the parser.
-  std::size_t run();
+  // The bytes taken; the place is stored back in the parser. It and all
+  // below are inlined into parse().
+  [[gnu::always_inline]] std::size_t run();
 
   std::uint8_t byte(std::size_t at) const { return byte_at(text_, at); }
-  void fail(std::int64_t line, std::int64_t column, std::string_view message, std::string_view detail = {},
-            std::string_view after = {});
-  void key(Key key);
-  void group(bool open, std::int64_t at_column);
-  std::size_t comment(std::size_t at);
-  std::size_t text_run(std::size_t at);
-  std::size_t names(std::size_t at);
-  std::size_t brace(std::size_t at);
-  std::size_t named(std::size_t at);
-  std::size_t name_token(std::size_t at, std::size_t close, bool ascii);
-  std::size_t long_name(std::size_t at);
-  std::size_t character(std::size_t at);
+  [[gnu::always_inline]] void fail(std::int64_t line, std::int64_t column, std::string_view message,
+                                   std::string_view detail = {}, std::string_view after = {});
+  [[gnu::always_inline]] void key(Key key);
+  [[gnu::always_inline]] void group(bool open, std::int64_t at_column);
+  [[gnu::always_inline]] std::size_t comment(std::size_t at);
+  [[gnu::always_inline]] std::size_t text_run(std::size_t at);
+  [[gnu::always_inline]] std::size_t names(std::size_t at);
+  [[gnu::always_inline]] std::size_t brace(std::size_t at);
+  [[gnu::always_inline]] std::size_t named(std::size_t at);
+  [[gnu::always_inline]] std::size_t name_token(std::size_t at, std::size_t close, bool ascii);
+  [[gnu::always_inline]] std::size_t long_name(std::size_t at);
+  [[gnu::always_inline]] std::size_t character(std::size_t at);
   // One token at text_[at]; returns where the next begins, or at to wait for more text.
-  std::size_t token(std::size_t at);
+  [[gnu::always_inline]] std::size_t token(std::size_t at);
 
   ResponseParser& parser_;
   const std::string_view text_;
@@ -298,23 +307,22 @@ class ResponseParser::Piece {
   bool failed_ = false;
 };
 
-#define PIECE_FUNCTION(type) \
-  template <bool kPlaying>   \
-  [[gnu::always_inline]] inline type ResponseParser::Piece<kPlaying>
-
-PIECE_FUNCTION(void)::fail(std::int64_t line, std::int64_t column, std::string_view message, std::string_view detail,
-                           std::string_view after) {
+template <bool kPlaying>
+inline void ResponseParser::Piece<kPlaying>::fail(std::int64_t line, std::int64_t column, std::string_view message,
+                                                 std::string_view detail, std::string_view after) {
   failed_ = true;
   parser_.fail(line, column, message, detail, after);
 }
 
-PIECE_FUNCTION(void)::key(Key key) {
+template <bool kPlaying>
+inline void ResponseParser::Piece<kPlaying>::key(Key key) {
   ++p_.keys;
   if (p_.in_group) ++p_.group_keys;
   if constexpr (kPlaying) parser_.emit(key, p_.in_group, p_.group_keys);
 }
 
-PIECE_FUNCTION(void)::group(bool open, std::int64_t at_column) {
+template <bool kPlaying>
+inline void ResponseParser::Piece<kPlaying>::group(bool open, std::int64_t at_column) {
   if (open) {
     if (p_.in_group) return fail(p_.line, at_column, "a group {(} opened inside a group");
     p_.in_group = true;
@@ -330,7 +338,8 @@ PIECE_FUNCTION(void)::group(bool open, std::int64_t at_column) {
 }
 
 // Up to the line's end, which a comment leaves for the text mode.
-PIECE_FUNCTION(std::size_t)::comment(std::size_t at) {
+template <bool kPlaying>
+inline std::size_t ResponseParser::Piece<kPlaying>::comment(std::size_t at) {
   const void* end = std::memchr(text_.data() + at, '\n', text_.size() - at);
   if (end == nullptr) return text_.size();
   p_.mode = Mode::text;
@@ -342,7 +351,8 @@ PIECE_FUNCTION(std::size_t)::comment(std::size_t at) {
 // refused: the bulk of most files, taken here without a return to the
 // token loop, and printable ones counted without a look at each key when
 // only checking.
-PIECE_FUNCTION(std::size_t)::text_run(std::size_t at) {
+template <bool kPlaying>
+inline std::size_t ResponseParser::Piece<kPlaying>::text_run(std::size_t at) {
   const std::size_t size = text_.size();
   // Where a glyph may begin: four bytes before the end, unless the piece is the last.
   const std::size_t glyphs_end = last_ ? size : size - std::min<std::size_t>(size, 3);
@@ -389,7 +399,8 @@ PIECE_FUNCTION(std::size_t)::text_run(std::size_t at) {
 // found in the sixteen bytes after its brace and taken without a return
 // to the token loop (files of names are mostly that); anything else is
 // left to brace().
-PIECE_FUNCTION(std::size_t)::names(std::size_t at) {
+template <bool kPlaying>
+inline std::size_t ResponseParser::Piece<kPlaying>::names(std::size_t at) {
   if (text_.size() <= 16) return at;
   const char* const text = text_.data();
   for (const std::size_t end = text_.size() - 16; at < end && text[at] == '{' && text[at + 1] != '{';) {
@@ -419,7 +430,8 @@ PIECE_FUNCTION(std::size_t)::names(std::size_t at) {
 }
 
 // "{{", "}}", a group's "{(" or "{)", a name, or a lone "}".
-PIECE_FUNCTION(std::size_t)::brace(std::size_t at) {
+template <bool kPlaying>
+inline std::size_t ResponseParser::Piece<kPlaying>::brace(std::size_t at) {
   const char c = text_[at];
   // "{{" and "}}" are the brace itself: the byte after decides.
   if (at + 1 == text_.size() && !last_) return at;
@@ -443,7 +455,8 @@ PIECE_FUNCTION(std::size_t)::brace(std::size_t at) {
 }
 
 // "{(", "{)", "{Name}" or "{Scan N}"; text_[at] is the "{".
-PIECE_FUNCTION(std::size_t)::named(std::size_t at) {
+template <bool kPlaying>
+inline std::size_t ResponseParser::Piece<kPlaying>::named(std::size_t at) {
   const std::size_t from = at + 1;
   if (text_.size() - from >= 16) {
     // A short name found in sixteen bytes: its end is the first "}", line
@@ -474,7 +487,8 @@ PIECE_FUNCTION(std::size_t)::named(std::size_t at) {
 }
 
 // The name between text_[at] ("{") and text_[close] ("}").
-PIECE_FUNCTION(std::size_t)::name_token(std::size_t at, std::size_t close, bool ascii) {
+template <bool kPlaying>
+inline std::size_t ResponseParser::Piece<kPlaying>::name_token(std::size_t at, std::size_t close, bool ascii) {
   const std::string_view name = text_.substr(at + 1, close - at - 1);
   const std::int64_t start = p_.column;
   // Columns count characters, not bytes.
@@ -493,7 +507,8 @@ PIECE_FUNCTION(std::size_t)::name_token(std::size_t at, std::size_t close, bool 
 }
 
 // Past the first kLongestName bytes of a name, up to its "}" or the line's end.
-PIECE_FUNCTION(std::size_t)::long_name(std::size_t at) {
+template <bool kPlaying>
+inline std::size_t ResponseParser::Piece<kPlaying>::long_name(std::size_t at) {
   const std::size_t close = text_.find_first_of("}\n", at);
   if (close == std::string_view::npos) {
     if (last_) fail(parser_.name_line_, parser_.name_column_, kUnclosed);
@@ -508,7 +523,8 @@ PIECE_FUNCTION(std::size_t)::long_name(std::size_t at) {
 }
 
 // A control character, a character of four bytes, or one refused.
-PIECE_FUNCTION(std::size_t)::character(std::size_t at) {
+template <bool kPlaying>
+inline std::size_t ResponseParser::Piece<kPlaying>::character(std::size_t at) {
   // A character of up to four bytes may be cut by the end of the piece.
   if (byte(at) >= 0x80 && text_.size() - at < 4 && !last_) return at;
   std::optional<Utf8Char> c = decode_utf8(text_.substr(at, 4));
@@ -534,7 +550,8 @@ PIECE_FUNCTION(std::size_t)::character(std::size_t at) {
   return at + c->length;
 }
 
-PIECE_FUNCTION(std::size_t)::token(std::size_t at) {
+template <bool kPlaying>
+inline std::size_t ResponseParser::Piece<kPlaying>::token(std::size_t at) {
   switch (kLeads[byte(at)]) {
     case Lead::plain:
       return text_run(at);
@@ -560,10 +577,8 @@ PIECE_FUNCTION(std::size_t)::token(std::size_t at) {
   return character(at);
 }
 
-#undef PIECE_FUNCTION
-
 template <bool kPlaying>
-[[gnu::always_inline]] inline std::size_t ResponseParser::Piece<kPlaying>::run() {
+inline std::size_t ResponseParser::Piece<kPlaying>::run() {
   std::size_t at = 0;
   while (at < text_.size() && !failed_) {
     if (p_.mode == Mode::comment) {
