@@ -299,6 +299,16 @@ class ResponseParser::Piece {
   // One token at text_[at]; returns where the next begins, or at to wait for more text.
   [[gnu::always_inline]] std::size_t token(std::size_t at);
 
+  // Where the tokens a check meets most end, from text_[at] on (see below).
+  [[gnu::always_inline]] std::size_t common(std::size_t at);
+  struct Common {
+    std::size_t at;  // where the tokens taken end
+    Place place;     // the place there
+  };
+  [[gnu::noinline]] static Common common_tokens(std::string_view text, std::size_t at,
+                                                std::span<const std::uint8_t> codes, Place place);
+  [[gnu::always_inline]] static bool common_brace(const char* text, std::size_t& at, Place& place);
+
   ResponseParser& parser_;
   const std::string_view text_;
   const bool last_;
@@ -577,6 +587,106 @@ inline std::size_t ResponseParser::Piece<kPlaying>::token(std::size_t at) {
   return character(at);
 }
 
+// A check goes through the tokens it meets most (characters, glyphs, line
+// ends, names and groups, brace pairs) in a loop of its own few values,
+// which the processor keeps in registers, while sixteen bytes or more
+// follow: no token is cut there, and the sixteen bytes after a brace can be
+// read. It stops before anything else, an error above all, for token() to
+// take or report as ever; playing takes every token there.
+template <bool kPlaying>
+inline std::size_t ResponseParser::Piece<kPlaying>::common(std::size_t at) {
+  if constexpr (kPlaying) return at;
+  if (text_.size() - at <= 16) return at;
+  const Common common = common_tokens(text_, at, by_code_point_, p_);
+  p_ = common.place;
+  return common.at;
+}
+
+template <bool kPlaying>
+auto ResponseParser::Piece<kPlaying>::common_tokens(std::string_view text, std::size_t at,
+                                                    std::span<const std::uint8_t> codes, Place p) -> Common {
+  const std::size_t end = text.size() - 16;
+  auto count = [&p](std::size_t keys) {
+    p.keys += keys;
+    p.column += static_cast<std::int64_t>(keys);
+    if (p.in_group) p.group_keys += keys;
+  };
+  for (bool going = true; going && at < end;) {
+    switch (kLeads[byte_at(text, at)]) {
+      case Lead::hash:
+        if (p.column == 1) {
+          // A comment, to its line's end when that is in the piece.
+          const void* line_end = std::memchr(text.data() + at, '\n', text.size() - at);
+          going = line_end != nullptr;
+          if (going) at = static_cast<std::size_t>(static_cast<const char*>(line_end) - text.data());
+          break;
+        }
+        [[fallthrough]];
+      case Lead::plain: {
+        const std::size_t stop = plain_end(text, at);
+        count(stop - at);
+        at = stop;
+        break;
+      }
+      case Lead::high: {
+        const GlyphRun run = glyph_run(text, at, end, codes);
+        count(run.glyphs);
+        at = run.end;
+        going = !run.refused;
+        break;
+      }
+      case Lead::line_end:
+        ++p.line;
+        p.column = 1;
+        ++at;
+        break;
+      case Lead::cr:
+        ++at;
+        break;
+      case Lead::brace:
+        going = common_brace(text.data(), at, p);
+        break;
+      case Lead::control:
+        going = false;
+        break;
+    }
+  }
+  return Common{at, p};
+}
+
+// "{{", "}}", a group's brace or a name of up to fifteen bytes at text[at],
+// taken when it is no fault: whether it was.
+template <bool kPlaying>
+inline bool ResponseParser::Piece<kPlaying>::common_brace(const char* text, std::size_t& at, Place& p) {
+  const char c = text[at];
+  std::size_t length = 2;
+  if (text[at + 1] == c) {
+    // The brace itself.
+  } else if (c == '}') {
+    return false;
+  } else if (text[at + 2] == '}' && (text[at + 1] == '(' || text[at + 1] == ')')) {
+    const bool open = text[at + 1] == '(';
+    if (open == p.in_group) return false;
+    p.in_group = open;
+    p.group_keys = 0;
+    p.column += 3;
+    at += 3;
+    return true;
+  } else {
+    const std::size_t size = name_stop(text + at + 1);
+    if (size == 16 || text[at + 1 + size] != '}') return false;
+    if (find_key_by_name_within(text + at + 1, size) == nullptr && !scan_key(std::string_view(text + at + 1, size))) {
+      return false;
+    }
+    length = size + 2;
+  }
+  ++p.keys;
+  if (p.in_group) ++p.group_keys;
+  p.column += static_cast<std::int64_t>(length);
+  at += length;
+  return true;
+}
+
 template <bool kPlaying>
 inline std::size_t ResponseParser::Piece<kPlaying>::run() {
   std::size_t at = 0;
@@ -585,6 +695,8 @@ inline std::size_t ResponseParser::Piece<kPlaying>::run() {
       at = comment(at);
     } else if (p_.mode == Mode::long_name) {
       at = long_name(at);
+    } else if (const std::size_t common_end = common(at); common_end != at) {
+      at = common_end;
     } else {
       const std::size_t next = token(at);
       if (next == at) break;  // a token cut short waits for the next piece
