@@ -260,10 +260,11 @@ std::string_view whole_characters(std::string_view text) {
 
 }  // namespace
 
-// One piece's parse. Every function here is inlined into parse(), and the
-// place is a copy in this object, which nothing outside it sees: the
-// compiler holds it in registers for the whole piece. A file of short
-// tokens otherwise spends much of its check in calls and stores.
+// One piece's parse. Every function here but common_tokens() is inlined
+// into parse(), and the place is a copy in this object, which nothing
+// outside it sees: the compiler holds it in registers for the whole piece.
+// A file of short tokens otherwise spends much of its check in calls and
+// stores.
 template <bool kPlaying>
 class ResponseParser::Piece {
  public:
