@@ -431,8 +431,9 @@ inline std::vector<int> keyboard_round(ScriptedKeyboard& keyboard, std::uint8_t 
 // The response-file text read a piece at a time, as --keys files are checked
 // and played: the first byte picks the piece size, the second the keyboard's
 // round, the rest is the text. In pieces the text gives what it gives whole
-// (the error and its place, the key count, the steps), and the keyboard
-// played from it delivers what one fed the whole script delivers.
+// (the error and its place, the key count, the steps), so does the check
+// alone, and the keyboard played from it delivers what one fed the whole
+// script delivers.
 inline void response_stream_one_input(const std::uint8_t* data, std::size_t size) {
   if (size < 2) return;
   const std::size_t piece = 1 + data[0] % 80;
@@ -455,8 +456,11 @@ inline void response_stream_one_input(const std::uint8_t* data, std::size_t size
   };
   if (place(cut) != place(whole) || cut.keys() != whole.keys() || cut_steps != whole_steps) __builtin_trap();
 
+  // The check parses apart from the play: it must find the same error, at
+  // the same place, after the same keys.
   const ResponseCheck check = check_response_text(memory, text.size(), piece);
-  if (check.error.has_value() != whole.error().has_value() || check.keys != whole.keys() ||
+  const std::string check_place = check.error ? describe(*check.error) : std::string();
+  if (check_place != place(whole) || check.keys != whole.keys() ||
       check.bytes != (whole.error() ? check.bytes : text.size())) {
     __builtin_trap();
   }

@@ -154,7 +154,7 @@ inline constexpr Index kIndex = make_index();
 #else
   Words words;
   std::memcpy(words.data(), name, sizeof words);
-  const bool same = (((words[0] | entry.letters[0]) & entry.within[0]) == entry.lowered[0]) &
+  const bool same = (((words[0] | entry.letters[0]) & entry.within[0]) == entry.lowered[0]) &&
                     (((words[1] | entry.letters[1]) & entry.within[1]) == entry.lowered[1]);
 #endif
   return same && entry.size == size ? entry.row : nullptr;

@@ -86,6 +86,7 @@ std::int64_t characters_in(std::string_view text, std::size_t from, std::size_t 
   return count;
 }
 
+#if !defined(__SSE2__)
 // Eight bytes from p, the first lowest (as the masks below count them).
 [[gnu::always_inline]] inline std::uint64_t little_word(const char* p) {
   std::uint64_t word;
@@ -93,6 +94,7 @@ std::int64_t characters_in(std::string_view text, std::size_t from, std::size_t 
   if constexpr (std::endian::native == std::endian::big) word = __builtin_bswap64(word);
   return word;
 }
+#endif
 
 // A bit for each of the 16 bytes at p that is not plain (below 0x20, from
 // 0x80, a brace), the first byte lowest: exact up to its lowest bit (a
@@ -645,7 +647,10 @@ auto ResponseParser::Piece<kPlaying>::common_tokens(std::string_view text, std::
         ++at;
         break;
       case Lead::brace:
-        going = common_brace(text.data(), at, p);
+        // Names and groups come one after another, without a return to the switch.
+        do {
+          going = common_brace(text.data(), at, p);
+        } while (going && at < end && text[at] == '{');
         break;
       case Lead::control:
         going = false;
