@@ -615,6 +615,14 @@ auto ResponseParser::Piece<kPlaying>::common_tokens(std::string_view text, std::
     if (p.in_group) p.group_keys += keys;
   };
   for (bool going = true; going && at < end;) {
+    // Names and groups first, one after another, ahead of the switch: the
+    // processor foresees a test better than a jump through a table.
+    if (text[at] == '{') {
+      do {
+        going = common_brace(text.data(), at, p);
+      } while (going && at < end && text[at] == '{');
+      continue;
+    }
     switch (kLeads[byte_at(text, at)]) {
       case Lead::hash:
         if (p.column == 1) {
@@ -646,11 +654,8 @@ auto ResponseParser::Piece<kPlaying>::common_tokens(std::string_view text, std::
       case Lead::cr:
         ++at;
         break;
-      case Lead::brace:
-        // Names and groups come one after another, without a return to the switch.
-        do {
-          going = common_brace(text.data(), at, p);
-        } while (going && at < end && text[at] == '{');
+      case Lead::brace:  // "}}", or a lone }
+        going = common_brace(text.data(), at, p);
         break;
       case Lead::control:
         going = false;
