@@ -12,22 +12,20 @@
 #include <cstring>
 #include <span>
 
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
-
 #include "host/keys/key_name_index.h"
+#include "host/keys/response_scan.h"
 #include "host/text/cp437.h"
 
 namespace {
 
-// The bytes that are their own key and nothing more: printable ASCII (and
-// DEL) but the braces. A # is one too, except at the start of a line.
-constexpr std::array<bool, 256> kPlain = [] {
-  std::array<bool, 256> plain{};
-  for (int c = 0x20; c <= 0x7F; ++c) plain[c] = c != '{' && c != '}';
-  return plain;
-}();
+using response_scan::byte_at;
+using response_scan::Glyph;
+using response_scan::glyph_at;
+using response_scan::glyph_run;
+using response_scan::GlyphRun;
+using response_scan::kPlain;
+using response_scan::name_stop;
+using response_scan::plain_end;
 
 // What a token's first byte makes of it, looked up once per token.
 enum class Lead : std::uint8_t { plain, hash, high, line_end, cr, brace, control };
@@ -45,10 +43,6 @@ constexpr std::array<Lead, 256> kLeads = [] {
 }();
 
 constexpr std::string_view kUnclosed = "unclosed brace: a { needs its } on the same line (a literal { is {{)";
-
-[[gnu::always_inline]] inline std::uint8_t byte_at(std::string_view text, std::size_t at) {
-  return static_cast<std::uint8_t>(text[at]);
-}
 
 // "Scan N" with N 0-255 (case ignored in the word).
 [[gnu::always_inline]] inline std::optional<Key> scan_key(std::string_view name) {
@@ -84,170 +78,6 @@ std::int64_t characters_in(std::string_view text, std::size_t from, std::size_t 
     i += c ? c->length : 1;
   }
   return count;
-}
-
-#if !defined(__SSE2__)
-// Eight bytes from p, the first lowest (as the masks below count them).
-[[gnu::always_inline]] inline std::uint64_t little_word(const char* p) {
-  std::uint64_t word;
-  std::memcpy(&word, p, sizeof word);
-  if constexpr (std::endian::native == std::endian::big) word = __builtin_bswap64(word);
-  return word;
-}
-#endif
-
-// A bit for each of the 16 bytes at p that is not plain (below 0x20, from
-// 0x80, a brace), the first byte lowest: exact up to its lowest bit (a
-// higher one may be false where two words stand in for a vector).
-[[gnu::always_inline]] inline std::uint64_t odd_bytes(const char* p) {
-#if defined(__SSE2__)
-  const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
-  // Compared as signed bytes, 0x20-0x7F are above 0x1F and bytes from 0x80 below.
-  const __m128i printable = _mm_cmpgt_epi8(bytes, _mm_set1_epi8(0x1F));
-  const __m128i braces =
-      _mm_or_si128(_mm_cmpeq_epi8(bytes, _mm_set1_epi8('{')), _mm_cmpeq_epi8(bytes, _mm_set1_epi8('}')));
-  return ~static_cast<unsigned>(_mm_movemask_epi8(_mm_andnot_si128(braces, printable))) & 0xFFFFu;
-#else
-  constexpr std::uint64_t kOnes = 0x0101010101010101u;
-  constexpr std::uint64_t kHigh = 0x8080808080808080u;
-  // The high bit of each byte that is zero; and of each below 0x20.
-  auto zero_bytes = [](std::uint64_t w) { return (w - kOnes) & ~w & kHigh; };
-  auto odd = [&](std::uint64_t w) {
-    return (w & kHigh) | ((w - 0x20 * kOnes) & ~w & kHigh) | zero_bytes(w ^ ('{' * kOnes)) |
-           zero_bytes(w ^ ('}' * kOnes));
-  };
-  // One bit a byte: the high bit of byte i moved to bit i.
-  auto bits = [](std::uint64_t high) { return ((high >> 7) * 0x0102040810204080u) >> 56; };
-  const std::uint64_t low = odd(little_word(p));
-  return low != 0 ? bits(low) : bits(odd(little_word(p + 8))) << 8;
-#endif
-}
-
-// Where the bytes from text[at] that are their own key end: sixteen at a
-// time while all sixteen are plain.
-[[gnu::always_inline]] inline std::size_t plain_end(std::string_view text, std::size_t at) {
-  // Between two glyphs there is often nothing plain at all.
-  if (at == text.size() || !kPlain[byte_at(text, at)]) return at;
-  for (; text.size() - at >= 16; at += 16) {
-    const std::uint64_t odd = odd_bytes(text.data() + at);
-    if (odd != 0) return at + static_cast<std::size_t>(std::countr_zero(odd));
-  }
-  while (at < text.size() && kPlain[byte_at(text, at)]) ++at;
-  return at;
-}
-
-// Where the first byte that ends a name lies in the 16 bytes at p (a "}",
-// a line end, or a byte that is not ASCII): 0-15, or 16 for none.
-[[gnu::always_inline]] inline unsigned name_stop(const char* p) {
-#if defined(__SSE2__)
-  const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
-  const __m128i ends =
-      _mm_or_si128(_mm_cmpeq_epi8(bytes, _mm_set1_epi8('}')), _mm_cmpeq_epi8(bytes, _mm_set1_epi8('\n')));
-  // movemask takes each byte's high bit: the bytes that end and those that are not ASCII.
-  const unsigned stops = static_cast<unsigned>(_mm_movemask_epi8(_mm_or_si128(ends, bytes))) | (1u << 16);
-  return static_cast<unsigned>(std::countr_zero(stops));
-#else
-  constexpr std::uint64_t kOnes = 0x0101010101010101u;
-  constexpr std::uint64_t kHigh = 0x8080808080808080u;
-  auto zero_bytes = [](std::uint64_t w) { return (w - kOnes) & ~w & kHigh; };
-  for (unsigned i = 0; i < 2; ++i) {
-    const std::uint64_t word = little_word(p + 8 * i);
-    // The high bit of each byte that ends: the lowest is exact (higher ones may be false).
-    const std::uint64_t stops = (word & kHigh) | zero_bytes(word ^ ('}' * kOnes)) | zero_bytes(word ^ ('\n' * kOnes));
-    if (stops != 0) return 8 * i + static_cast<unsigned>(std::countr_zero(stops)) / 8;
-  }
-  return 16;
-#endif
-}
-
-// A character of two or three bytes, where every code page 437 glyph lies:
-// its code and its length.
-struct Glyph {
-  std::uint8_t code = 0;  // 0: not such a character, or one with no code
-  std::uint8_t length = 0;
-};
-
-// The well-formed character of two or three bytes at text[at], decoded in
-// place and looked up in codes (cp437_codes_by_code_point); code 0 for any
-// other bytes (character() then takes them, or says why not). text[at] is
-// not ASCII.
-[[gnu::always_inline]] inline Glyph glyph_at(std::string_view text, std::size_t at,
-                                             std::span<const std::uint8_t> codes) {
-  const unsigned lead = byte_at(text, at);
-  const std::size_t left = text.size() - at;
-  auto tail = [&](std::size_t i) { return static_cast<unsigned>(byte_at(text, at + i) ^ 0x80); };
-  if (lead < 0xE0) {
-    // Below 0xC2 a byte leads no well-formed pair: a tail, or an overlong form.
-    if (lead < 0xC2 || left < 2 || tail(1) >= 0x40) return {};
-    const unsigned c = ((lead & 0x1F) << 6) | tail(1);
-    return {c < codes.size() ? codes[c] : std::uint8_t{0}, 2};
-  }
-  if (lead >= 0xF0 || left < 3 || tail(1) >= 0x40 || tail(2) >= 0x40) return {};
-  const unsigned c = ((lead & 0x0F) << 12) | (tail(1) << 6) | tail(2);
-  // Overlong forms and surrogates are no characters.
-  if (c < 0x800 || (c >= 0xD800 && c <= 0xDFFF) || c >= codes.size()) return {};
-  return {codes[c], 3};
-}
-
-// Glyphs one after another, as a check counts them.
-struct GlyphRun {
-  std::size_t end = 0;       // where they end: a byte that is ASCII, or end
-  std::uint64_t glyphs = 0;  // how many
-  bool refused = false;      // they end at bytes glyph_at() refuses
-};
-
-// The code of the character of two or three bytes at the front of word
-// (its first byte lowest) and its length, as glyph_at() finds them for code
-// points below limit: four bytes at once, one test for the form of each.
-// Every glyph of three bytes lies in U+2000-U+2FFF, after the lead byte
-// 0xE2 (where neither overlong forms nor surrogates are): any other
-// character gives code 0, for glyph_at() to say what it is.
-[[gnu::always_inline]] inline Glyph glyph_in(std::uint32_t word, std::span<const std::uint8_t> codes,
-                                             std::size_t limit) {
-  unsigned c = 0;
-  std::uint8_t length = 0;
-  if ((word & 0xC0E0) == 0x80C0 && (word & 0xFF) >= 0xC2) {  // 0xC2-0xDF, a tail
-    c = ((word & 0x1F) << 6) | ((word >> 8) & 0x3F);
-    length = 2;
-  } else if ((word & 0xC0C0FF) == 0x8080E2) {  // 0xE2, two tails
-    c = 0x2000 | ((word >> 2) & 0xFC0) | ((word >> 16) & 0x3F);
-    length = 3;
-  } else {
-    return {};
-  }
-  return c < limit ? Glyph{codes[c], length} : Glyph{};
-}
-
-// The glyphs from text[at] that begin before end. Out of line: in a loop of
-// its own few values the processor keeps all of them in registers.
-[[gnu::noinline]] GlyphRun glyph_run(std::string_view text, std::size_t at, std::size_t end,
-                                     std::span<const std::uint8_t> codes) {
-  GlyphRun run;
-  const std::size_t limit = codes.size();
-  // Four bytes read at once where four remain.
-  const std::size_t words_end = std::min(end, text.size() - std::min<std::size_t>(text.size(), 3));
-  while (at < words_end && byte_at(text, at) >= 0x80) {
-    std::uint32_t word;
-    std::memcpy(&word, text.data() + at, sizeof word);
-    if constexpr (std::endian::native == std::endian::big) word = __builtin_bswap32(word);
-    Glyph glyph = glyph_in(word, codes, limit);
-    if (glyph.code == 0) glyph = glyph_at(text, at, codes);
-    if (glyph.code == 0) {
-      run.refused = true;
-      break;
-    }
-    ++run.glyphs;
-    at += glyph.length;
-  }
-  while (!run.refused && at < end && byte_at(text, at) >= 0x80) {
-    const Glyph glyph = glyph_at(text, at, codes);
-    run.refused = glyph.code == 0;
-    if (run.refused) break;
-    ++run.glyphs;
-    at += glyph.length;
-  }
-  run.end = at;
-  return run;
 }
 
 // The bytes of text without a character cut at their end.
