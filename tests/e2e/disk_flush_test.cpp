@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <map>
 #include <string>
@@ -51,10 +52,13 @@ TEST(DiskFlush, ANewInstallationFlushesEachFileAndTheFolderOfEachCopy) {
   ASSERT_EQ(std::system(command.c_str()), 0) << command;
   ASSERT_EQ(c.entries(), (std::vector<std::string>{"PURNO.DAT", "VEZOVODA.DAT", "VORLA.DAT", "VORLA.EXE"}));
 
+  // strace names a descriptor by its resolved path: a temporary folder may lie behind a link.
+  const std::string folder_a = std::filesystem::canonical(a.path()).string();
+  const std::string folder_c = std::filesystem::canonical(c.path()).string();
   std::map<std::string, int> folders;  // flushes of each drive's folder
   int files = 0;                       // flushes of anything else: the files being written
   for (const std::string& path : flushed_paths(trace)) {
-    if (path == a.str() || path == c.str()) {
+    if (path == folder_a || path == folder_c) {
       ++folders[path];
     } else {
       ++files;
@@ -62,8 +66,8 @@ TEST(DiskFlush, ANewInstallationFlushesEachFileAndTheFolderOfEachCopy) {
   }
   // Two records on A (the installed copy's, then the reset one) and four copies to C.
   EXPECT_EQ(files, 6);
-  EXPECT_EQ(folders[c.str()], 4) << "one flush of C after each copy, before its report";
-  EXPECT_EQ(folders[a.str()], 0) << "the records on A are whole without a flush of their folder";
+  EXPECT_EQ(folders[folder_c], 4) << "one flush of C after each copy, before its report";
+  EXPECT_EQ(folders[folder_a], 0) << "the records on A are whole without a flush of their folder";
 }
 
 }  // namespace
