@@ -389,16 +389,11 @@ std::unique_ptr<InstallLog> open_log(Run& run) {
 // The run with its install log, when --log asks for one: refused before
 // anything is read or written when it cannot be opened; an end line on
 // every return.
-int run_logged(Run& run) {
-  // Before the frontend takes the terminal and until the run's end is said:
-  // from here on an ending signal ends the run through its ordinary end,
-  // and once the end is said the process ends with it.
-  EndingSignalScope ending_signals;
+int run_and_say_its_end(Run& run) {
   if (run.parts.options.log_file.empty()) {
     const int run_status = run_dialogue(run, nullptr);
     const int status = run.outputs_failed ? kExitOutputFailed : run_status;
     say_last_words(run, status, run_status);
-    hold_ending_signals_to_exit();
     return status;
   }
   std::unique_ptr<InstallLog> log = open_log(run);
@@ -422,9 +417,17 @@ int run_logged(Run& run) {
   log->record("end", fields);
   if (!log_failed && !log->all_written()) {
     log_failure();
-    hold_ending_signals_to_exit();
     return kExitOutputFailed;
   }
+  return status;
+}
+
+// Before the frontend takes the terminal and until the run's end is said,
+// an ending signal ends the run through its ordinary end; once the end is
+// said, the process ends with it.
+int run_logged(Run& run) {
+  EndingSignalScope ending_signals;
+  const int status = run_and_say_its_end(run);
   hold_ending_signals_to_exit();
   return status;
 }

@@ -66,6 +66,11 @@ now_ns() { date +%s%N; }
 median() { printf '%s\n' "$@" | sort -n | awk '{a[NR]=$1} END {print a[int((NR+1)/2)]}'; }
 ms_list() { printf '%s ' "$@" | awk '{for (i = 1; i <= NF; i++) printf "%.1f ", $i / 1e6}'; }
 
+# Each side from A to C, after the command and arguments given (a tracer), if any.
+run_installation() { "$@" "$binary" --drive A="$a" --drive C="$c" --keys "$keys" >/dev/null 2>&1; }
+copy_with_cp() { cp --preserve=timestamps "$a/VORLA.EXE" "$a/VEZOVODA.DAT" "$a/PURNO.DAT" "$a/VORLA.DAT" "$c/"; }
+sync_copies() { "$@" sync "$c/VORLA.EXE" "$c/VEZOVODA.DAT" "$c/PURNO.DAT" "$c/VORLA.DAT" "$c" >/dev/null 2>&1; }
+
 # One size on the mounted file system: the master on A, alternated runs.
 measure() {
   local size=$1 goal=$2 a=$mounted/A c=$mounted/C
@@ -79,7 +84,7 @@ measure() {
     rm -rf "$c"; mkdir "$c"; sync -f "$mounted"
     t0=$(now_ns)
     status=0
-    "$binary" --drive A="$a" --drive C="$c" --keys "$keys" >/dev/null 2>&1 || status=$?
+    run_installation || status=$?
     t1=$(now_ns)
     [ "$status" -eq 0 ] || { echo "  the installation ended with status $status" >&2; exit 1; }
     cmp -s "$a/VORLA.EXE" "$c/VORLA.EXE" || { echo "  the installed VORLA.EXE differs" >&2; exit 1; }
@@ -87,8 +92,8 @@ measure() {
 
     rm -rf "$c"; mkdir "$c"; sync -f "$mounted"
     t0=$(now_ns)
-    cp --preserve=timestamps "$a/VORLA.EXE" "$a/VEZOVODA.DAT" "$a/PURNO.DAT" "$a/VORLA.DAT" "$c/"
-    sync "$c/VORLA.EXE" "$c/VEZOVODA.DAT" "$c/PURNO.DAT" "$c/VORLA.DAT" "$c"
+    copy_with_cp
+    sync_copies
     t1=$(now_ns)
     theirs+=($((t1 - t0)))
   done
@@ -99,23 +104,22 @@ measure() {
   echo "  ${size} MiB: cp + sync   (ms) $(ms_list "${theirs[@]}")"
   awk -v s="$size" -v a="$m_ours" -v b="$m_theirs" -v g="$goal" 'BEGIN {
     printf "  %s MiB: median installation %.1f ms, cp + sync %.1f ms, ratio %.2f (goal <= %s)\n", s, a / 1e6, b / 1e6, a / b, g }'
-  flushes "$a" "$c"
+  flushes
   rm -rf "$a" "$c"
 }
 
 # The flushes of one run of each side, counted by strace: where the time of
 # a small or cloned file goes, as each is a journal commit of its own.
 flushes() {
-  local a=$1 c=$2 ours theirs
+  local ours theirs
+  local trace=(strace -f -qq -e trace=fsync,fdatasync,syncfs,sync -o "$work/trace")
   command -v strace >/dev/null || return 0
   rm -rf "$c"; mkdir "$c"
-  strace -f -qq -e trace=fsync,fdatasync,syncfs,sync -o "$work/trace" \
-    "$binary" --drive A="$a" --drive C="$c" --keys "$keys" >/dev/null 2>&1
+  run_installation "${trace[@]}"
   ours=$(grep -c 'sync' "$work/trace")
   rm -rf "$c"; mkdir "$c"
-  cp --preserve=timestamps "$a/VORLA.EXE" "$a/VEZOVODA.DAT" "$a/PURNO.DAT" "$a/VORLA.DAT" "$c/"
-  strace -f -qq -e trace=fsync,fdatasync,syncfs,sync -o "$work/trace" \
-    sync "$c/VORLA.EXE" "$c/VEZOVODA.DAT" "$c/PURNO.DAT" "$c/VORLA.DAT" "$c" >/dev/null 2>&1
+  copy_with_cp
+  sync_copies "${trace[@]}"
   theirs=$(grep -c 'sync' "$work/trace")
   echo "  flushes: installation $ours (each file before its name, each copy's folder before its report), cp + sync $theirs"
 }

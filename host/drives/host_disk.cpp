@@ -190,7 +190,6 @@ std::string HostDisk::host_path(std::string_view full_name) const {
   return r.path();
 }
 
-
 DosHandle HostDisk::add_handle(OpenFile file) {
   const DosHandle handle = next_handle_++;
   open_files_.emplace(handle, std::move(file));
