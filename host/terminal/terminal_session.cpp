@@ -409,6 +409,13 @@ void end_with_final_screen(Parts& p) {
   // A terminal that stopped reading holds the end up at most this long.
   if (ending_signal() != 0) alarm(kStalledTerminalSeconds);
   const TextCodes codes = text_codes(p.colors);
+  // The alternate screen is left empty: tmux reflows it to the size it had
+  // when it was entered as it leaves it, and rows drawn wider than that
+  // (after a resize) would come back over the final screen.
+  if (capability("smcup")) {
+    clear();
+    refresh();
+  }
   curs_set(1);
   endwin();
   std::string text = p.meta_reset;

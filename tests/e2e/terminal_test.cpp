@@ -328,6 +328,33 @@ TEST_F(TerminalTest, AtEachOneKeyQuestionTheHiddenCursorStandsRightAfterIt) {
   }
 }
 
+// The alternate screen is left empty. tmux reflows it to the size it had
+// when it was entered as it leaves it, and rows drawn wider than that come
+// back onto the normal screen over the final screen; an empty screen has
+// nothing to reflow. (libvterm leaves it cleanly either way: the bytes tell.)
+TEST_F(TerminalTest, AfterAResizeTheAlternateScreenIsLeftEmpty) {
+  auto t = start();
+  t->type("ab");
+  t->resize(30, 100);
+  ASSERT_TRUE(t->wait_for([&] { return t->text_at(kQuestionRow + 2, kQuestionColumn + 10, 37) == kQuestion; }))
+      << t->dump();
+  t->send(keys::kCtrlC);
+  ASSERT_TRUE(t->wait_for_text("Hit any key to return to system")) << t->dump();
+  t->wait_for_key_wait();
+  const std::size_t before_end = t->bytes_received();
+  t->send("x");
+  ASSERT_EQ(t->wait_exit(), std::optional<int>(130));
+  const std::string& raw = t->raw_output();
+  const std::size_t left = raw.find("\x1b[?1049l", before_end);
+  ASSERT_NE(left, std::string::npos) << "the alternate screen is left";
+  const std::size_t cleared = raw.rfind("\x1b[2J", left);
+  EXPECT_TRUE(cleared != std::string::npos && cleared >= before_end) << "cleared before it is left";
+  const std::size_t drawn = raw.find("Hit any key", cleared == std::string::npos ? before_end : cleared);
+  EXPECT_GT(drawn, left) << "nothing drawn on it between the clear and its end";
+  EXPECT_FALSE(t->on_alternate_screen());
+  EXPECT_TRUE(t->wait_for_text(kQuestion + "ab*Break*")) << "the final screen\n" << t->dump();
+}
+
 TEST_F(TerminalTest, TheFinalScreenUnderAnEntryWithPaddingShowsNoPadding) {
   // vt100's entry asks for delays ($<2>) that only the screen library turns into time.
   RunOptions o = machine.options();
