@@ -43,14 +43,17 @@ std::string signal_words(int number) {
 }  // namespace
 
 std::string end_words(const DialogueEnd& end, const HostOptions& options) {
+  // A dry run wrote nothing: what a real run would have installed is said as such.
+  const std::string dry_run = "nothing installed (a dry run): a real run would install";
   switch (end.ending) {
     case DialogueEnding::completed:
-      return "installed";
+      return options.dry_run ? dry_run : "installed";
     case DialogueEnding::master_not_found:
       return "nothing installed: no VEZOVODA.DAT on drive A (" + master_folder_words(options) + ")";
     case DialogueEnding::open_error_quit:
       return "nothing installed: the installed copy's files could not be opened, and Q ended the program";
     case DialogueEnding::copies_failed:
+      if (options.dry_run) return dry_run + ", but " + listed(end.failed_copies) + " would fail to copy";
       return "installed, but " + listed(end.failed_copies) + " failed to copy";
     case DialogueEnding::error_stop:
       return "stopped by error " + std::to_string(end.error_number) + " (" +

@@ -10,5 +10,5 @@
 // What happened, in words: "stopped by error 70 (Permission denied) writing
 // C:\VORLA\VORLA.EXE", "installed, but A:\PURNO.DAT failed to copy",
 // "nothing installed: no VEZOVODA.DAT on drive A (...)"; "installed" for a
-// complete installation.
+// complete installation. A dry run's installation is one a real run would make.
 std::string end_words(const DialogueEnd& end, const HostOptions& options);

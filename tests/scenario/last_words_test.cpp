@@ -86,6 +86,28 @@ TEST(LastWords, EveryStatusButZeroEndsWithALineThatSaysWhatHappened) {
        [](const Machine&) {
          return std::string("installed (status 0), but an output file could not be written (exit status 7)");
        }},
+      // A dry run installs nothing, and says so where a real run would have installed.
+      {"a dry run with a read-only file in the way of a copy",
+       [](Machine& m) {
+         m.run_dry(true);
+         m.put_file('C', "PURNO.DAT", "old");
+         fs::permissions(m.folder('C') / "PURNO.DAT", fs::perms::owner_read);
+       },
+       kNewOnC, kExitCopyFailed,
+       [](const Machine&) {
+         return std::string("nothing installed (a dry run): a real run would install, but A:\\PURNO.DAT would fail to copy");
+       }},
+      {"a dry run whose screen dump cannot be written",
+       [](Machine& m) {
+         m.run_dry(true);
+         m.screen_out_to("/dev/full");
+       },
+       kNewOnC, kExitOutputFailed,
+       [](const Machine&) {
+         return std::string(
+             "nothing installed (a dry run): a real run would install (status 0), but an output file could not be "
+             "written (exit status 7)");
+       }},
       {"Ctrl+C in the directory entry", [](Machine&) {}, "y{Enter}n{Enter}cvor{Ctrl+C}" + kAnyKey, kExitBreak,
        [](const Machine&) { return std::string("stopped by Ctrl+C or Ctrl+Break (the break stop) at the new directory question"); }},
       {"SIGTERM during a copy", [](Machine&) {}, kNewOnC, kExitSignalBase + SIGTERM,
