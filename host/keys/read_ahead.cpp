@@ -16,6 +16,8 @@ ReadAhead::ReadAhead(ResponseText& text, std::uint64_t limit, std::size_t piece)
     : text_(text), limit_(limit), piece_(piece) {
   // Uninitialised: a small file touches only the pages it fills.
   for (Slot& slot : slots_) slot.buffer = std::make_unique_for_overwrite<char[]>(kRoom + piece);
+  // A text of one piece has nothing to read ahead of its parse.
+  if (limit <= piece) return;
   // The thread takes no signal: the handlers, and every wait for a signal,
   // stay with the program's own thread.
   sigset_t all;

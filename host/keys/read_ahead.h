@@ -18,8 +18,8 @@
 class ReadAhead {
  public:
   // Reads text from its start up to its end or limit bytes, piece bytes at
-  // a time. Without a thread (none can be made) each piece is read when
-  // it is asked for.
+  // a time. Without a thread (a text of one piece, or none can be made)
+  // each piece is read when it is asked for.
   ReadAhead(ResponseText& text, std::uint64_t limit, std::size_t piece);
   // Stops the reads and waits for the one under way.
   ~ReadAhead();
