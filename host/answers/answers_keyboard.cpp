@@ -32,9 +32,14 @@ void AnswersKeyboard::asking(Question q) {
   keys_.clear();
   next_key_ = 0;
   if (q == Question::any_key) {
-    // No question: the wait takes Enter, and the question before stays the last asked.
-    source_ = Source::enter;
-    keys_ = "\r";
+    // No question, and the question before stays the last asked. After the
+    // file's answer the wait takes Enter; after keys from behind it is
+    // behind's too, so that a person reads the message and the key that
+    // ends it is not taken for the next question.
+    const bool behind_answered = source_ == Source::behind || source_ == Source::any_key_behind || source_ == Source::none;
+    const bool from_keys_behind = behind_ != nullptr && behind_answered;
+    source_ = from_keys_behind ? Source::any_key_behind : Source::enter;
+    if (!from_keys_behind) keys_ = "\r";
     return;
   }
   // Asked again straight after the file's answer without taking it: refused.
@@ -85,7 +90,7 @@ void AnswersKeyboard::note_question_text() {
 std::optional<Key> AnswersKeyboard::poll() {
   note_question_text();
   // The file's keys are typed once the question stands, never ahead of it.
-  if (source_ == Source::behind || source_ == Source::none) {
+  if (source_ == Source::behind || source_ == Source::any_key_behind || source_ == Source::none) {
     return behind_ != nullptr ? behind_->poll() : std::nullopt;
   }
   return std::nullopt;
@@ -101,6 +106,7 @@ Key AnswersKeyboard::wait() {
       answered_ = nullptr;
       return source_ == Source::behind ? from_behind() : fail();
     case Source::enter:
+    case Source::any_key_behind:
     case Source::none:
     case Source::behind:
       return from_behind();

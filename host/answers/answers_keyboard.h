@@ -3,7 +3,8 @@
 // front of the keyboard of the run (a terminal, a response file, or none).
 //
 // An answer is typed once, when its question is asked, as the keys a user
-// types there; a wait for any key gets Enter. A question the file does not
+// types there; a wait for any key gets Enter after the file's answer, and is
+// left to the keyboard behind after an answer of its. A question the file does not
 // answer, asked a second time, or whose answer the dialogue refused, goes to
 // the keyboard behind; without one the run ends as a response file that ran
 // out does (KeyboardClosed), naming the question.
@@ -50,7 +51,8 @@ class AnswersKeyboard final : public Keyboard {
 
  private:
   // Where the keys of the question asked now come from.
-  enum class Source { none, file, enter, behind, missing, refused };
+  // any_key_behind: a wait for any key after an answer from behind.
+  enum class Source { none, file, enter, any_key_behind, behind, missing, refused };
 
   struct Slot {
     FileAnswer answer;

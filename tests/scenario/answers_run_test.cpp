@@ -93,6 +93,31 @@ TEST_F(AnswersRunTest, TheSavedAnswersOfATypedRunReplayToTheSameEnd) {
   }
 }
 
+// Saving the answers changes nothing of the run: a wait for any key (the
+// improper-drive message) still takes the key typed there, which is not then
+// taken for the drive.
+TEST_F(AnswersRunTest, SavingTheAnswersLeavesEveryKeyOfATypedRunWhereItWasTyped) {
+  const std::string keys = "y{Enter}n{Enter}xdc{Enter}" + kTypedColours;
+  const auto with_c = [] {
+    auto m = std::make_unique<Machine>();
+    m->mount('C');
+    m->mount('D');
+    scenario::put_master_copy(*m);
+    return m;
+  };
+  auto plain = with_c();
+  const Outcome typed = plain->run(keys);
+  ASSERT_EQ(typed.exit_status, 0);
+  ASSERT_FALSE(typed.keys_ran_out);
+  auto saving = with_c();
+  const fs::path saved = outside.path() / "saved.answers";
+  saving->save_answers_to(saved);
+  const Outcome saved_run = saving->run(keys);
+  EXPECT_FALSE(saved_run.keys_ran_out);
+  expect_same(typed, *plain, saved_run, *saving);
+  EXPECT_NE(file_text(saved).find("\nnew_drive = C\n"), std::string::npos) << file_text(saved);
+}
+
 TEST_F(AnswersRunTest, TheSavedAnswersNameEveryQuestionAskedWithItsWords) {
   auto m = std::make_unique<Machine>();
   m->mount('C');

@@ -5,7 +5,10 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 #include <functional>
+#include <iterator>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -13,6 +16,7 @@
 #include "support/file_size_limit.h"
 #include "support/golden_transcript.h"
 #include "support/lines_run.h"
+#include "support/sample_master.h"
 #include "support/scenario.h"
 #include "support/scratch_folder.h"
 
@@ -145,6 +149,65 @@ TEST(LinesTranscripts, ARunOfLinesIsTheScreensRunToTheLastCell) {
   EXPECT_EQ(lines.record, screen.record) << "--record";
   EXPECT_EQ(lines.installed, screen.installed);
   EXPECT_FALSE(lines.screen.empty());
+}
+
+// The man page's transcript (LINE MODE), as its roff source writes it: the
+// lines after the command, "..." where lines are left out.
+std::vector<std::string> man_page_transcript() {
+  std::ifstream in(std::filesystem::path(VEZOVODA_SOURCE_DIR) / "man" / "vezovoda.1", std::ios::binary);
+  const std::string page((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  const std::size_t command = page.find("vezovoda \\-\\-drive A=/tmp/pc/A \\e\n");
+  EXPECT_NE(command, std::string::npos) << "no transcript in the man page";
+  if (command == std::string::npos) return {};
+  std::istringstream lines(page.substr(command, page.find("\n.fi\n", command) - command));
+  std::vector<std::string> out;
+  std::string line;
+  std::getline(lines, line);  // the command and its second line
+  std::getline(lines, line);
+  while (std::getline(lines, line)) {
+    std::string text;
+    for (std::size_t at = 0; at < line.size(); ++at) {
+      if (line.compare(at, 2, "\\-") == 0 || line.compare(at, 2, "\\&") == 0) {
+        if (line[at + 1] == '-') text += '-';
+        ++at;
+        continue;
+      }
+      text += line[at];
+    }
+    out.push_back(text);
+  }
+  return out;
+}
+
+// The transcript the man page shows is what the sample master copy of the
+// package gives to the answers piped in there.
+TEST(LinesTranscripts, TheManPagesTranscriptIsTheSampleMastersRun) {
+  Machine machine;
+  files_test::copy_sample_master(machine.folder('A'));
+  machine.mount('C');
+  LinesRun lines(kNewInstallation);
+  EXPECT_EQ(machine.run_with(lines).exit_status, kExitNormal);
+  std::vector<std::string> printed;
+  std::istringstream transcript(lines.transcript());
+  for (std::string line; std::getline(transcript, line);) {
+    while (!line.empty() && line.back() == ' ') line.pop_back();
+    printed.push_back(line);
+  }
+  const std::vector<std::string> shown = man_page_transcript();
+  ASSERT_FALSE(shown.empty());
+  std::size_t at = 0;
+  bool skipping = false;
+  for (const std::string& line : shown) {
+    if (line == "...") {
+      skipping = true;
+      continue;
+    }
+    while (skipping && at < printed.size() && printed[at] != line) ++at;
+    skipping = false;
+    ASSERT_LT(at, printed.size()) << "the man page shows '" << line << "', past the transcript's end";
+    EXPECT_EQ(printed[at], line) << "line " << at + 1 << " of the transcript:\n" << lines.transcript();
+    ++at;
+  }
 }
 
 }  // namespace

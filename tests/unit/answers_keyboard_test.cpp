@@ -67,6 +67,40 @@ TEST(AnswersKeyboard, AWaitForAnyKeyGetsEnterOnce) {
   EXPECT_THROW(k.wait(), KeyboardClosed);
 }
 
+// A wait for any key after a question the keys behind answered (a person at
+// the terminal, a response file) is theirs too: the message stays until it
+// is read, and the key that ends it is not taken for the next question. Only
+// after the file's own answer does it get Enter.
+TEST(AnswersKeyboard, AWaitForAnyKeyAfterAnAnswerFromBehindWaitsBehind) {
+  KeptLog log;
+  ScriptedKeyboard behind;
+  behind.feed(std::vector<KeyBurst>{{ch('x')}, {ch('z')}, {ch('c')}, {ch('q')}});
+  AnswersKeyboard k(answers("color_monitor = yes\n"), &behind, log);
+  EXPECT_EQ(type_line(k, Question::color_monitor), "Y");
+  k.answer_taken(Question::color_monitor, "Y");
+  // After the file's answer: Enter, nothing taken from behind.
+  k.asking(Question::any_key);
+  EXPECT_EQ(k.wait(), ch('\r'));
+  EXPECT_EQ(behind.keys_left(), 4u);
+  // A drive from behind, refused by the dialogue: its message waits behind.
+  EXPECT_EQ(press_key(k, Question::new_drive), ch('x'));
+  k.asking(Question::any_key);
+  EXPECT_EQ(k.poll(), std::nullopt);
+  EXPECT_EQ(k.wait(), ch('z'));
+  EXPECT_EQ(press_key(k, Question::new_drive), ch('c'));
+  k.answer_taken(Question::new_drive, "C");
+  // A stop after it: its wait is behind's as well.
+  k.asking(Question::any_key);
+  EXPECT_EQ(k.wait(), ch('q'));
+  // Behind ran out at a wait for any key: the run ends as keys that ran out,
+  // naming no question.
+  k.asking(Question::any_key);
+  EXPECT_THROW(k.wait(), KeyboardClosed);
+  EXPECT_TRUE(k.failure().empty()) << k.failure();
+  EXPECT_TRUE(log.lines.empty());
+  ASSERT_EQ(k.taken().size(), 2u);
+}
+
 TEST(AnswersKeyboard, AQuestionWithoutAnAnswerAndNoKeyboardBehindEndsTheRunNamingIt) {
   KeptLog log;
   AnswersKeyboard k(answers("color_monitor = n\n"), nullptr, log);

@@ -52,6 +52,7 @@ TEST(ManPage, SaysWhatATerminalUserMustKnow) {
       {"Ctrl+\\ as a key", "Ctrl+\\e"},
       {"the keypad", "numeric keypad"},
       {"the size notice", "a notice"},
+      {"line mode where the screen cannot be shown", "LINE MODE"},
   };
   for (const Case& c : cases) {
     EXPECT_NE(terminal.find(c.words), std::string::npos) << "ON A TERMINAL does not tell " << c.topic;
@@ -71,6 +72,20 @@ TEST(ManPage, ExamplesAndFilesUseTheInstalledPaths) {
   // Pointers into the source tree would lead nowhere from the package.
   for (const char* unshipped : {"scripts/", "examples/master/*", "source tree,", "CODE-MAP"}) {
     EXPECT_EQ(page.find(unshipped), std::string::npos) << "points to " << unshipped;
+  }
+}
+
+// Every example the package ships is named where the reader finds it.
+TEST(ManPage, FilesNamesEveryShippedExample) {
+  const std::string files = section(man_page(), "FILES");
+  for (const auto& entry : std::filesystem::directory_iterator(std::filesystem::path(VEZOVODA_SOURCE_DIR) / "examples")) {
+    std::string name = entry.path().filename().string();
+    if (name.front() == '.') continue;  // not installed
+    if (entry.is_directory()) name += "/";
+    std::string roff;
+    for (char c : name) roff += c == '-' ? std::string("\\-") : std::string(1, c);
+    EXPECT_NE(files.find("/usr/share/doc/vezovoda/examples/" + roff), std::string::npos)
+        << "FILES does not name examples/" << name;
   }
 }
 
