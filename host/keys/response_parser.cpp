@@ -46,16 +46,15 @@ constexpr std::string_view kUnclosed = "unclosed brace: a { needs its } on the s
 
 // "Scan N" with N 0-255 (case ignored in the word).
 [[gnu::always_inline]] inline std::optional<Key> scan_key(std::string_view name) {
-  // The word compared at once: its four letters' case folded by their 0x20 bit.
+  // The word's four letters as one load, their case folded by their 0x20
+  // bit, then the space. Not five bytes copied into a word: that builds the
+  // word in memory, and reading it back stalls on each name.
   constexpr std::size_t kWord = 5;
+  constexpr std::uint32_t kLetters = std::bit_cast<std::uint32_t>(std::array<char, 4>{'s', 'c', 'a', 'n'});
   if (name.size() <= kWord) return std::nullopt;
-  std::uint64_t word = 0;
-  std::uint64_t want = 0;
-  std::uint64_t letters = 0;
-  std::memcpy(&word, name.data(), kWord);
-  std::memcpy(&want, "scan ", kWord);
-  std::memcpy(&letters, "\x20\x20\x20\x20", kWord);
-  if ((word | letters) != want) return std::nullopt;
+  std::uint32_t letters = 0;
+  std::memcpy(&letters, name.data(), sizeof letters);
+  if ((letters | 0x20202020u) != kLetters || name[4] != ' ') return std::nullopt;
   // Digits only, leading zeros allowed; counted by hand, as a file may hold millions.
   unsigned value = 0;
   for (const char c : name.substr(kWord)) {
@@ -141,6 +140,7 @@ class ResponseParser::Piece {
   [[gnu::noinline]] static Common common_tokens(std::string_view text, std::size_t at,
                                                 std::span<const std::uint8_t> codes, Place place);
   [[gnu::always_inline]] static bool common_brace(const char* text, std::size_t& at, Place& place);
+  [[gnu::always_inline]] static bool window_tokens(const char* text, std::size_t& at, Place& place);
 
   ResponseParser& parser_;
   const std::string_view text_;
@@ -448,6 +448,10 @@ auto ResponseParser::Piece<kPlaying>::common_tokens(std::string_view text, std::
     // Names and groups first, one after another, ahead of the switch: the
     // processor foresees a test better than a jump through a table.
     if (text[at] == '{') {
+      if (text.size() - at >= response_scan::kWindow) {
+        going = window_tokens(text.data(), at, p);
+        continue;
+      }
       do {
         going = common_brace(text.data(), at, p);
       } while (going && at < end && text[at] == '{');
@@ -526,6 +530,74 @@ inline bool ResponseParser::Piece<kPlaying>::common_brace(const char* text, std:
   p.column += static_cast<std::int64_t>(length);
   at += length;
   return true;
+}
+
+// The tokens of the window of bytes at text[at], from its brace: names,
+// groups and brace pairs, and the plain bytes and line ends between them,
+// found in the window's masks, made once. Each token's end is then a bit
+// found in a register rather than in bytes loaded after its start: in a
+// file of names, the place of the next name no longer waits for a load.
+// Stops before the window's last bytes (a name begun there may run past
+// it), before any other token, and at a token that is a fault (false then:
+// token() takes it and says why).
+template <bool kPlaying>
+inline bool ResponseParser::Piece<kPlaying>::window_tokens(const char* text, std::size_t& at, Place& p) {
+  const char* const w = text + at;
+  const response_scan::WindowMasks masks = response_scan::window_masks(w);
+  // The window's last byte ends every run: what lies past it is in no mask.
+  constexpr std::uint64_t kLast = std::uint64_t{1} << (response_scan::kWindow - 1);
+  const std::uint64_t stops = masks.stops | kLast;
+  const std::uint64_t odd = masks.odd | kLast;
+  // A token begun before this has the sixteen bytes after its brace in the window.
+  constexpr std::size_t kReach = response_scan::kWindow - 16;
+  auto count = [&p](std::size_t keys, std::size_t columns) {
+    p.keys += keys;
+    p.column += static_cast<std::int64_t>(columns);
+    if (p.in_group) p.group_keys += keys;
+  };
+  std::size_t r = 0;
+  while (r < kReach) {
+    const char c = w[r];
+    if (c == '{') {
+      const char next = w[r + 1];
+      if (next == '{') {
+        count(1, 2);  // the brace itself
+        r += 2;
+      } else if (w[r + 2] == '}' && (next == '(' || next == ')')) {
+        const bool open = next == '(';
+        if (open == p.in_group) break;
+        p.in_group = open;
+        p.group_keys = 0;
+        p.column += 3;
+        r += 3;
+      } else {
+        const auto size = static_cast<std::size_t>(std::countr_zero(stops >> (r + 1)));
+        if (size >= 16 || w[r + 1 + size] != '}') break;
+        if (find_key_by_name_within(w + r + 1, size) == nullptr && !scan_key(std::string_view(w + r + 1, size))) {
+          break;
+        }
+        count(1, size + 2);
+        r += size + 2;
+      }
+    } else if (c == '}') {
+      if (w[r + 1] != '}') break;  // a lone }
+      count(1, 2);
+      r += 2;
+    } else if (c == '\n') {
+      ++p.line;
+      p.column = 1;
+      ++r;
+      if (w[r] == '#') break;  // a comment: the token loop takes it
+    } else {
+      // Plain bytes, up to the next byte that is not: none when this one is not.
+      const auto plain = static_cast<std::size_t>(std::countr_zero(odd >> r));
+      if (plain == 0) break;
+      count(plain, plain);
+      r += plain;
+    }
+  }
+  at += r;
+  return r >= kReach || !(w[r] == '{' || w[r] == '}');
 }
 
 template <bool kPlaying>

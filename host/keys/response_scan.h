@@ -67,6 +67,64 @@ inline constexpr std::array<bool, 256> kPlain = [] {
 #endif
 }
 
+// The bytes a window holds (window_masks()).
+inline constexpr std::size_t kWindow = 64;
+
+// The bytes of the 64 at p that stop a check's run of tokens, a bit each,
+// the first byte lowest.
+struct WindowMasks {
+  std::uint64_t stops = 0;  // the bytes that end a name: "}", a line end, a byte that is not ASCII
+  std::uint64_t odd = 0;    // the bytes that are not plain: below 0x20, from 0x80, a brace
+};
+
+// The masks eight bytes at a time, exact in every bit: for a processor
+// without SSE2, and for the tests to hold the two ways to the same masks.
+inline WindowMasks window_masks_by_words(const char* p) {
+  constexpr std::uint64_t kOnes = 0x0101010101010101u;
+  constexpr std::uint64_t kHigh = 0x8080808080808080u;
+  constexpr std::uint64_t kLow = 0x7F7F7F7F7F7F7F7Fu;
+  // The high bit of each byte equal to c; of each below 0x20 (and ASCII).
+  auto equal = [](std::uint64_t w, char c) {
+    const std::uint64_t x = w ^ (static_cast<std::uint8_t>(c) * kOnes);
+    return ~(((x & kLow) + kLow) | x) & kHigh;
+  };
+  auto below_space = [](std::uint64_t w) { return ~(((w & kLow) + 0x60 * kOnes) | w) & kHigh; };
+  // One bit a byte: the high bit of byte i moved to bit i.
+  auto bits = [](std::uint64_t high) { return ((high >> 7) * 0x0102040810204080u) >> 56; };
+  WindowMasks masks;
+  for (unsigned i = 0; i < 8; ++i) {
+    std::uint64_t w;
+    std::memcpy(&w, p + 8 * i, sizeof w);
+    if constexpr (std::endian::native == std::endian::big) w = __builtin_bswap64(w);
+    const std::uint64_t close = equal(w, '}');
+    masks.stops |= bits((w & kHigh) | close | equal(w, '\n')) << (8 * i);
+    masks.odd |= bits((w & kHigh) | below_space(w) | close | equal(w, '{')) << (8 * i);
+  }
+  return masks;
+}
+
+[[gnu::always_inline]] inline WindowMasks window_masks(const char* p) {
+#if defined(__SSE2__)
+  WindowMasks masks;
+  for (unsigned i = 0; i < 4; ++i) {
+    const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 16 * i));
+    const __m128i close = _mm_cmpeq_epi8(bytes, _mm_set1_epi8('}'));
+    const __m128i braces = _mm_or_si128(close, _mm_cmpeq_epi8(bytes, _mm_set1_epi8('{')));
+    const __m128i ends = _mm_or_si128(close, _mm_cmpeq_epi8(bytes, _mm_set1_epi8('\n')));
+    // Compared as signed bytes, 0x20-0x7F are above 0x1F and bytes from 0x80 below.
+    const __m128i printable = _mm_cmpgt_epi8(bytes, _mm_set1_epi8(0x1F));
+    // movemask takes each byte's high bit: with the ends, the bytes that are not ASCII.
+    const auto stops = static_cast<unsigned>(_mm_movemask_epi8(_mm_or_si128(ends, bytes)));
+    const auto plain = static_cast<unsigned>(_mm_movemask_epi8(_mm_andnot_si128(braces, printable)));
+    masks.stops |= std::uint64_t{stops} << (16 * i);
+    masks.odd |= std::uint64_t{~plain & 0xFFFFu} << (16 * i);
+  }
+  return masks;
+#else
+  return window_masks_by_words(p);
+#endif
+}
+
 // Where the bytes from text[at] that are their own key end: sixteen at a
 // time while all sixteen are plain.
 [[gnu::always_inline]] inline std::size_t plain_end(std::string_view text, std::size_t at) {

@@ -8,6 +8,7 @@
 #include <string_view>
 #include <utility>
 
+#include "host/keys/read_ahead.h"
 #include "platform/ending_signal.h"
 #include "platform/keyboard.h"
 
@@ -30,12 +31,14 @@ int PieceReader::step(ResponseParser& parser, std::vector<ScriptStep>* steps) {
 ResponseCheck check_response_text(ResponseText& text, std::uint64_t limit, std::size_t piece) {
   ResponseCheck check;
   ResponseParser parser;
-  PieceReader reader(text, limit, piece);
+  ReadAhead reader(text, limit, piece);
   while (!parser.finished()) {
     check.signal = ending_signal();
     if (check.signal != 0) return check;
-    check.read_error = reader.step(parser, nullptr);
-    if (check.read_error != 0) return check;
+    const ReadAhead::Step step = reader.step(parser);
+    check.signal = step.signal;
+    check.read_error = step.read_error;
+    if (check.signal != 0 || check.read_error != 0) return check;
   }
   check.error = parser.error();
   check.bytes = reader.offset();

@@ -48,7 +48,8 @@ class PieceReader {
 };
 
 // Checks text from its start up to its end or limit bytes, stopping at an
-// ending signal between pieces.
+// ending signal between pieces. The next piece is read while one is
+// parsed (read_ahead.h).
 ResponseCheck check_response_text(ResponseText& text, std::uint64_t limit, std::size_t piece = kCheckPiece);
 
 // The steps of a text that check_response_text found good, parsed again as

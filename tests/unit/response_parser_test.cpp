@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "host/keys/key_name_index.h"
+#include "host/keys/response_scan.h"
 #include "host/keys/response_steps.h"
 #include "host/text/cp437.h"
 
@@ -92,6 +93,58 @@ TEST(ResponseParser, CheckingFindsWhatPlayingFinds) {
       const ResponseCheck got = check_response_text(memory, text.size(), piece);
       EXPECT_EQ(shown(got.error), shown(want.error)) << testing::PrintToString(text) << " in pieces of " << piece;
       EXPECT_EQ(got.keys, want.keys) << testing::PrintToString(text) << " in pieces of " << piece;
+    }
+  }
+}
+
+// A check takes the tokens of a long run from windows of 64 bytes: every
+// token and every fault, at every place of such a window (its start, its
+// last bytes, across its end), after plain bytes or after names, gives what
+// playing the text gives.
+TEST(ResponseParser, TokensAtEveryPlaceOfAWindowGiveWhatPlayingGives) {
+  const std::string motifs[] = {
+      "{Enter}", "{(}ab{)}", "{{}}", "}}", "}", "{)}", "{(}{(}", "\n#c\n", "\nx#", "\n\n{F3}", "\r\n", "\xC3\xA9",
+      "\t", "{Nope}", "{}", "{x}", "{Ctrl+Breakxxxxx}", "{Ctrl+Breakxxxx}", "{Scan 200}", "{Scan 256}", "{F1\n}",
+      "{F1\xC3\xA9}", "{" + kLong + "}", "{(}x"};
+  for (const std::string& motif : motifs) {
+    for (std::size_t shift = 0; shift <= 70; ++shift) {
+      std::string names;
+      for (std::size_t i = 0; i < shift / 4; ++i) names += "{F1}";
+      for (const std::string& before : {std::string(shift, 'p'), names + std::string(shift % 4, 'p')}) {
+        // After it: more to read, nothing (a window that ends with the
+        // text), or a fault whose column shows any column miscounted.
+        for (const std::string& after : {std::string(80, 'q'), std::string(), std::string(70, 'q') + "{Nope}"}) {
+          const std::string text = "{F1}" + before + motif + "{F2}" + after;
+          const Parsed want = whole(text);
+          for (const std::size_t piece : {text.size(), std::size_t{97}}) {
+            MemoryText memory(text);
+            const ResponseCheck got = check_response_text(memory, text.size(), piece);
+            EXPECT_EQ(shown(got.error), shown(want.error)) << testing::PrintToString(text) << " in pieces of " << piece;
+            EXPECT_EQ(got.keys, want.keys) << testing::PrintToString(text) << " in pieces of " << piece;
+          }
+        }
+      }
+    }
+  }
+}
+
+// A window's masks, with vectors and with words: each byte marked as it
+// is, whatever its neighbours (windows of every byte value, mixed).
+TEST(ResponseScan, AWindowsMasksMarkEachByteAsItIs) {
+  for (unsigned first = 0; first < 256; ++first) {
+    char window[response_scan::kWindow];
+    response_scan::WindowMasks want;
+    for (std::size_t i = 0; i < sizeof window; ++i) {
+      const unsigned value = (first + i * 37) & 0xFFu;
+      window[i] = static_cast<char>(value);
+      const std::uint64_t bit = std::uint64_t{1} << i;
+      if (value == '}' || value == '\n' || value >= 0x80) want.stops |= bit;
+      if (value < 0x20 || value >= 0x80 || value == '{' || value == '}') want.odd |= bit;
+    }
+    for (const response_scan::WindowMasks& got :
+         {response_scan::window_masks(window), response_scan::window_masks_by_words(window)}) {
+      EXPECT_EQ(got.stops, want.stops) << "from " << first;
+      EXPECT_EQ(got.odd, want.odd) << "from " << first;
     }
   }
 }
