@@ -280,6 +280,9 @@ std::string nearest_question_name(std::string_view name) {
 
 AnswersFile parse_answers_file(std::string_view text) {
   AnswersFile file;
+  // A UTF-8 byte order mark, as some editors write first, is no part of the text.
+  constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
+  if (text.substr(0, kByteOrderMark.size()) == kByteOrderMark) text.remove_prefix(kByteOrderMark.size());
   std::size_t number = 0;
   for (std::size_t start = 0; start <= text.size();) {
     std::size_t end = text.find('\n', start);

@@ -8,7 +8,7 @@
 // One answer a line. The name is one of the question names, exactly
 // (color_monitor, existing_copy, ...). The value is trimmed; "..." keeps
 // blanks (the value is everything between the first and the last quote).
-// Values are UTF-8; names of answers (yes, no, keep, colour names, retry,
+// Values are UTF-8 (a byte order mark at the start is skipped); names of answers (yes, no, keep, colour names, retry,
 // quit) in any case, y and n for yes and no.
 
 #include <cstddef>

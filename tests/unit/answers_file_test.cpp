@@ -116,6 +116,22 @@ TEST(AnswersFile, AWholeFileKeepsItsOrderAndLines) {
   EXPECT_EQ(file.answers[3].line, 6u);
 }
 
+// Editors on other systems start a UTF-8 file with a byte order mark, which
+// no message could show: it is no part of the first line.
+TEST(AnswersFile, AByteOrderMarkAtTheStartIsNoPartOfTheFirstLine) {
+  for (const char* first : {"color_monitor = yes\n", "# answers\ncolor_monitor = yes\n"}) {
+    const AnswersFile file = parse_answers_file("\xEF\xBB\xBF" + std::string(first) + "new_drive = c\n");
+    ASSERT_FALSE(file.error) << first << file.error->message;
+    ASSERT_EQ(file.answers.size(), 2u);
+    EXPECT_EQ(file.answers[0].question, Question::color_monitor);
+    EXPECT_EQ(file.answers[1].line, file.answers[0].line + 1);
+  }
+  // Anywhere else it is a character of the line.
+  const AnswersFile later = parse_answers_file("color_monitor = yes\n\xEF\xBB\xBFnew_drive = c\n");
+  ASSERT_TRUE(later.error);
+  EXPECT_EQ(later.error->line, 2u);
+}
+
 TEST(AnswersFile, TheNearestNameIsOfferedOnlyForATypo) {
   EXPECT_EQ(nearest_question_name("bakground"), "background");
   EXPECT_EQ(nearest_question_name("open-error"), "open_error");
