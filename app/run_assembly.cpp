@@ -2,6 +2,7 @@
 
 #include "app/run_assembly.h"
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -92,6 +93,14 @@ std::string output_file_problem(const std::string& file, const std::vector<Drive
   return {};
 }
 
+// Whether a file written whole at the end to file replaces the file input:
+// a pipe, a terminal or a device is written as it is, and replaces nothing.
+bool replaces_input(const std::string& input, const std::string& file) {
+  struct stat st {};
+  if (::stat(input.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) return false;
+  return input == file || same_host_file(input, file);
+}
+
 // A mistyped --drive folder would only show later as a drive without files,
 // a wrong --record or --screen-out name only after the whole run.
 bool host_files_usable(const HostOptions& options, Complaints& complain) {
@@ -114,31 +123,28 @@ bool host_files_usable(const HostOptions& options, Complaints& complain) {
       {"--record", &options.record_file},
       {"--screen-out", &options.screen_out_file},
       {"--save-answers", &options.save_answers_file}};
+  // Written at the end, each would replace a file the run reads.
+  const std::pair<const char*, const std::string*> inputs[] = {{"--answers", &options.answers_file},
+                                                               {"--keys", &options.keys_file}};
   for (const auto& [option, file] : end_files) {
     if (file->empty()) continue;
     if (const std::string problem = end_file_problem(*file); !problem.empty()) {
       complain(std::string(option) + " " + *file + ": " + problem);
       return false;
     }
-  }
-  return true;
-}
-
-// --answers read and checked, and --save-answers a file it may replace at
-// the end, before any drive is read or written.
-bool answers_usable(Run& run) {
-  const HostOptions& options = run.parts.options;
-  if (const std::string& path = options.save_answers_file; !path.empty()) {
-    // Written at the end, it would replace the file the run reads.
-    const std::pair<const char*, const std::string*> inputs[] = {{"--answers", &options.answers_file},
-                                                                 {"--keys", &options.keys_file}};
-    for (const auto& [option, input] : inputs) {
-      if (!input->empty() && (*input == path || same_host_file(*input, path))) {
-        run.complain("--save-answers " + path + ": that is the " + option + " file");
+    for (const auto& [input_option, input] : inputs) {
+      if (!input->empty() && replaces_input(*input, *file)) {
+        complain(std::string(option) + " " + *file + ": that is the " + input_option + " file");
         return false;
       }
     }
   }
+  return true;
+}
+
+// --answers read and checked before any drive is read or written.
+bool answers_usable(Run& run) {
+  const HostOptions& options = run.parts.options;
   if (options.answers_file.empty()) return true;
   AnswersFileRead read = read_answers_file(options.answers_file);
   if (!read.error.empty()) {

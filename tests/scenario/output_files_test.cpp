@@ -103,6 +103,46 @@ std::vector<std::pair<std::string, std::string>> contents(const ScratchFolder& f
   return files;
 }
 
+// A file written at the end onto the --keys or --answers file would replace
+// what the run reads (or what it was given to read): refused before the
+// run, the file as it was, the drives untouched.
+TEST(OutputFiles, AnEndFileOntoAFileTheRunReadsIsRefusedBeforeTheRun) {
+  const std::string answers = std::string(VEZOVODA_SOURCE_DIR) + "/examples/new-install-c.answers";
+  struct Case {
+    const char* option;
+    const char* input;        // the option whose file it is
+    const char* given_as;     // how the end file names it: "same", or "./" before a relative name
+  };
+  const Case cases[] = {
+      {"--record", "--keys", "same"},       {"--screen-out", "--keys", "same"},
+      {"--save-answers", "--keys", "same"}, {"--record", "--answers", "./"},
+      {"--screen-out", "--answers", "same"}, {"--save-answers", "--answers", "./"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.option) + " onto the " + c.input + " file");
+    Machine m;
+    const bool keys = std::string(c.input) == "--keys";
+    const fs::path input = m.out.path() / (keys ? "run.keys" : "run.answers");
+    fs::copy_file(keys ? kNewInstallOnC : answers, input);
+    const std::string before = file_text(input);
+    std::string end_file = input.string();
+    if (std::string(c.given_as) == "./") end_file = m.out.str() + "/./" + input.filename().string();
+    std::vector<std::string> args = m.drives();
+    args.insert(args.end(), {c.input, input.string(), c.option, end_file});
+    const int errors = ::open((m.out.path() / "stderr").c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+    int status = 0;
+    {
+      Redirected to_file(STDERR_FILENO, errors);
+      ::close(errors);
+      status = run_program(args);
+    }
+    EXPECT_EQ(status, kExitBadOptions);
+    EXPECT_EQ(m.errors(), "vezovoda: " + std::string(c.option) + " " + end_file + ": that is the " + c.input + " file\n");
+    EXPECT_EQ(file_text(input), before);
+    EXPECT_FALSE(fs::exists(m.c.path() / "VORLA.EXE"));
+  }
+}
+
 TEST(OutputFiles, AnOutputThatWouldLandOnADrivesFileIsRefusedBeforeAnythingIsTouched) {
   struct Case {
     const char* what;
