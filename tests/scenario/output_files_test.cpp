@@ -243,7 +243,10 @@ TEST(OutputFiles, AReaderThatStopsReadingHoldsTheEndOnlyUntilTheFirstEndingSigna
   std::thread signaller([&] {
     int queued = 0;
     while (::ioctl(reader, FIONREAD, &queued) == 0 && queued < capacity) std::this_thread::yield();
-    std::raise(SIGTERM);  // the program's handler notes it
+    // To the process, not to this thread: made before the run, it holds the
+    // ending signals blocked as an earlier run's end left them, and a
+    // signal raised on it would wait there unseen.
+    ::kill(::getpid(), SIGTERM);  // the program's handler notes it
   });
   const int status = m.install({"--screen-out", fifo});
   signaller.join();
