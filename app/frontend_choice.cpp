@@ -15,5 +15,10 @@ FrontendKind choose_frontend(const HostOptions& options, const TerminalFacts& fa
     case FrontendOption::chosen: break;
   }
   if (keys) return FrontendKind::keys;
-  return screen_can_be_shown(facts) ? FrontendKind::screen : FrontendKind::lines;
+  if (screen_can_be_shown(facts)) return FrontendKind::screen;
+  // Answers need no terminal; lines ask their open questions only of a
+  // person who reads the output and types at the input.
+  const bool person = facts.input_is_terminal && facts.output_is_terminal;
+  if (!options.answers_file.empty() && !person) return FrontendKind::answers_alone;
+  return FrontendKind::lines;
 }

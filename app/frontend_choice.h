@@ -21,6 +21,7 @@ enum class FrontendKind : std::uint8_t {
   lines,         // plain lines on standard output, cooked lines from standard input
   keys,          // a response file's keys, nothing shown (unattended)
   keys_as_lines, // a response file's keys, their run as plain lines
+  answers_alone, // an answers file with nobody at both ends to ask: nothing shown
 };
 
 // The screen can be shown: both ends a terminal, and TERM a terminal that

@@ -126,7 +126,7 @@ FrontendChoice frontend_for(const HostOptions& options) {
   }
   // Answers need no terminal: without one, a question they leave open ends the run.
   const bool answers = !options.answers_file.empty();
-  if (kind == FrontendKind::lines && answers && options.frontend != FrontendOption::lines) {
+  if (kind == FrontendKind::answers_alone) {
     return {"answers", false, [](std::string&) -> std::unique_ptr<Frontend> {
               return std::make_unique<ResponseFileFrontend>();
             }};

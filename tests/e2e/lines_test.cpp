@@ -134,6 +134,32 @@ TEST(LinesFrontend, ANewInstallationAnsweredLineByLineAtADumbTerminal) {
   EXPECT_EQ(pc.left(), screen_left);
 }
 
+// At a dumb terminal (a screen reader's) an answers file's open questions
+// are asked in lines, the file's own answers printed after their questions:
+// the same run as all of it typed.
+TEST(LinesFrontend, AnAnswersFilesOpenQuestionsAreAskedAtADumbTerminal) {
+  Pc screen_pc;
+  const std::string screen_left = screen_run(screen_pc);
+  Pc pc;
+  pc.out.put("part.answers", "color_monitor = yes\nexisting_copy = no\n");
+  RunOptions o = dumb_terminal(pc);
+  o.arguments.insert(o.arguments.end(), {"--answers", pc.out.str() + "/part.answers"});
+  PtyTerminal t(o);
+  std::size_t seen = 0;
+  for (std::size_t i = 2; i < kAnswers.size(); ++i) {
+    ASSERT_TRUE(wait_for_question(t, seen)) << "no question for '" << kAnswers[i] << "'\n" << t.raw_output();
+    seen = t.raw_output().size();
+    t.send(kAnswers[i] + "\r");
+  }
+  EXPECT_EQ(t.wait_exit(), std::optional<int>(0)) << t.raw_output();
+  const std::string shown = as_written(t.raw_output());
+  EXPECT_NE(shown.find("Do you have and existing copy of the zandorimatic (Y/N)...? N\n"), std::string::npos) << shown;
+  EXPECT_NE(shown.find("Which drive is the new zandorimatic to be on (A,B,C,D)...? c\n"), std::string::npos) << shown;
+  // The file's answers are typed as upper case, as the keys of a saved run are.
+  const std::string left = pc.left();
+  EXPECT_EQ(left.substr(0, left.find("--record")), screen_left.substr(0, screen_left.find("--record")));
+}
+
 TEST(LinesFrontend, TheSameAnswersFromAPipeGiveTheSameTranscriptAndFiles) {
   Pc screen_pc;
   const std::string screen_left = screen_run(screen_pc);

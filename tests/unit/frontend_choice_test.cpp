@@ -87,4 +87,37 @@ TEST(FrontendChoice, LinesWhereTheScreenCannotBeShownAndAlwaysWhenAsked) {
   EXPECT_FALSE(screen_can_be_shown(dumb));
 }
 
+// An answers file leaves its open questions to a person where there is one
+// at both ends (a screen, or lines on a dumb terminal: a screen reader's);
+// where there is none, nothing is shown and an open question ends the run.
+TEST(FrontendChoice, AnswersAskTheirOpenQuestionsWhereAPersonIsAtBothEnds) {
+  const TerminalFacts xterm{true, true, "xterm", true};
+  const TerminalFacts dumb{true, true, "dumb", false};
+  const TerminalFacts unknown{true, true, "no-such-terminal", false};
+  const TerminalFacts piped_in{false, true, "xterm", true};
+  const TerminalFacts piped_out{true, false, "dumb", false};
+  const TerminalFacts no_terminal{false, false, std::nullopt, false};
+  struct Case {
+    const char* what;
+    FrontendOption asked;
+    TerminalFacts facts;
+    FrontendKind want;
+  };
+  const Case cases[] = {
+      {"a full terminal", FrontendOption::chosen, xterm, FrontendKind::screen},
+      {"a dumb terminal", FrontendOption::chosen, dumb, FrontendKind::lines},
+      {"a terminal terminfo does not know", FrontendOption::chosen, unknown, FrontendKind::lines},
+      {"input from a pipe", FrontendOption::chosen, piped_in, FrontendKind::answers_alone},
+      {"output to a file", FrontendOption::chosen, piped_out, FrontendKind::answers_alone},
+      {"no terminal at all", FrontendOption::chosen, no_terminal, FrontendKind::answers_alone},
+      {"lines asked, from a pipe", FrontendOption::lines, no_terminal, FrontendKind::lines},
+  };
+  for (const Case& c : cases) {
+    HostOptions options;
+    options.frontend = c.asked;
+    options.answers_file = "run.answers";
+    EXPECT_EQ(choose_frontend(options, c.facts), c.want) << c.what;
+  }
+}
+
 }  // namespace
