@@ -34,8 +34,8 @@ constexpr std::array kTable{
                   is<kExitNotInstalled>},
     ExitStatusRow{"2",
                   "bad host options (an output file inside a drive's folder among them), "
-                  "no terminal it can drive and no --keys, a --log file that cannot be "
-                  "opened, or a drive that another installation is writing",
+                  "--frontend screen where no terminal can show it, a --log file that "
+                  "cannot be opened, or a drive that another installation is writing",
                   is<kExitBadOptions>},
     ExitStatusRow{"3", "the response file ran out (or the terminal went away) while a key was awaited",
                   is<kExitKeysRanOut>},

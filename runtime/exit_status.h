@@ -7,7 +7,7 @@
 
 constexpr int kExitNormal = 0;         // the installation is complete
 constexpr int kExitNotInstalled = 1;   // ended before installing anything
-constexpr int kExitBadOptions = 2;     // bad host options, or no terminal it can drive
+constexpr int kExitBadOptions = 2;     // bad host options, or --frontend screen where it cannot be shown
 constexpr int kExitKeysRanOut = 3;     // the response file ran out while a key was awaited
 constexpr int kExitCopyFailed = 4;     // installed, but a file failed to copy
 constexpr int kExitOutputFailed = 7;   // the run ended, but an output file could not be written
