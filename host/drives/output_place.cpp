@@ -9,14 +9,29 @@
 #include <cerrno>
 #include <cstring>
 
+namespace {
+
+// Someone other than this process's user and root may make entries in the
+// folder (or cannot be told not to: a folder that cannot be looked at).
+bool others_may_write(int folder_fd) {
+  const uid_t me = ::geteuid();
+  struct stat folder {};
+  if (::fstat(folder_fd, &folder) != 0) return true;
+  return (folder.st_uid != me && folder.st_uid != 0) || (folder.st_mode & (S_IWGRP | S_IWOTH)) != 0;
+}
+
+}  // namespace
+
 bool may_follow_link(int folder_fd, uid_t owner) {
   const uid_t me = ::geteuid();
   if (owner == me || owner == 0) return true;
-  struct stat folder {};
-  if (::fstat(folder_fd, &folder) != 0) return false;
-  const bool others_may_write =
-      (folder.st_uid != me && folder.st_uid != 0) || (folder.st_mode & (S_IWGRP | S_IWOTH)) != 0;
-  return !others_may_write;
+  return !others_may_write(folder_fd);
+}
+
+bool may_write_in_place(int folder_fd, int file_fd) {
+  struct stat file {};
+  if (::fstat(file_fd, &file) != 0) return false;
+  return !(S_ISREG(file.st_mode) && file.st_nlink > 1 && others_may_write(folder_fd));
 }
 
 int find_output_place(const std::string& path, OutputPlace& out) {
@@ -42,6 +57,7 @@ int find_output_place(const std::string& path, OutputPlace& out) {
 
 std::string output_place_problem(int error) {
   if (error == kLinkNotFollowed) return "a link that another user owns, in a folder that others may write";
+  if (error == kHardLinkNotWritten) return "a file with another name (a hard link), in a folder that others may write";
   if (error == ENOENT) return "its folder does not exist";
   return std::strerror(error);
 }

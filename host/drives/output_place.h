@@ -28,5 +28,11 @@ struct OutputPlace {
 int find_output_place(const std::string& path, OutputPlace& out);
 // The rule above: may the link of owner in folder_fd be followed?
 bool may_follow_link(int folder_fd, uid_t owner);
+// A file written in place (the log) is not one with another name in a folder
+// that others may write: that hard link could be theirs, to a file of ours
+// (where the host lets a user link what it does not own). Asked of the file
+// opened, so that no link made meanwhile slips past.
+bool may_write_in_place(int folder_fd, int file_fd);
+constexpr int kHardLinkNotWritten = -10;  // output_place_problem's word for the refusal above
 // What a failure of find_output_place means, said to the user.
 std::string output_place_problem(int error);

@@ -89,8 +89,9 @@ std::unique_ptr<InstallLog> InstallLog::open(const std::string& path, std::strin
   // Not blocking: a named pipe nobody reads is refused rather than waited on.
   // No link is followed but /dev/stdout's kind, the process's own.
   const int follow = place.magic ? 0 : O_NOFOLLOW;
+  // Emptied only once it is known to be no other user's hard link.
   const int fd = ::openat(place.folder(), place.name.c_str(),
-                          O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOCTTY | O_NONBLOCK | follow, 0644);
+                          O_WRONLY | O_CREAT | O_CLOEXEC | O_NOCTTY | O_NONBLOCK | follow, 0644);
   if (fd < 0) {
     // The two a user meets most, said plainly; the host's words for the rest.
     if (errno == ENXIO) {
@@ -100,10 +101,20 @@ std::unique_ptr<InstallLog> InstallLog::open(const std::string& path, std::strin
     }
     return nullptr;
   }
+  if (!place.magic && !may_write_in_place(place.folder(), fd)) {
+    ::close(fd);
+    error = output_place_problem(kHardLinkNotWritten);
+    return nullptr;
+  }
   // Left non-blocking: a reader that stops reading holds the run only until
   // an ending signal (write_all).
   struct stat opened {};
   const bool regular = ::fstat(fd, &opened) == 0 && S_ISREG(opened.st_mode);
+  if (regular && ::ftruncate(fd, 0) != 0) {
+    error = output_place_problem(errno);
+    ::close(fd);
+    return nullptr;
+  }
   return std::unique_ptr<InstallLog>(new InstallLog(fd, true, regular));
 }
 

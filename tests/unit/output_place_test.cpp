@@ -105,6 +105,48 @@ TEST(OutputPlace, AFolderLinkAnotherUserPlantedIsNotFollowedEither) {
   }
 }
 
+// A hard link another user made (where the host lets a user link a file it
+// does not own) is no file of theirs: root does not write its log into
+// root's file through it. The end's files replace theirs whole and leave it.
+TEST(OutputPlace, RootWritesNoLogThroughAHardLinkInAFolderOthersMayWrite) {
+  const passwd* nobody = ::getpwnam("nobody");
+  if (::geteuid() != 0 || nobody == nullptr) GTEST_SKIP() << "needs root and a user nobody";
+  struct Case {
+    const char* what;
+    uid_t folder_owner;
+    mode_t folder_mode;
+    bool written;
+  };
+  const Case cases[] = {
+      {"in the user's folder", nobody->pw_uid, 0755, false},
+      {"in a sticky folder all may write", 0, 01777, false},
+      {"in root's own folder", 0, 0755, true},
+  };
+  for (const Writer& w : kWriters) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::string(w.option) + ": " + c.what);
+      ScratchFolder base;
+      base.put("root/SECRET", "root's own");
+      base.make_folder("user");
+      const fs::path folder = base.path() / "user";
+      ASSERT_EQ(::chown(folder.c_str(), c.folder_owner, 0), 0);
+      ASSERT_EQ(::chmod(folder.c_str(), c.folder_mode), 0);
+      fs::create_hard_link(base.path() / "root" / "SECRET", folder / "OUT.TXT");
+      std::string error;
+      const bool wrote = w.write((folder / "OUT.TXT").string(), error);
+      const bool in_place = std::string(w.option) == "--log";
+      if (in_place && !c.written) {
+        EXPECT_FALSE(wrote);
+        EXPECT_EQ(error, "a file with another name (a hard link), in a folder that others may write");
+        EXPECT_EQ(base.get("root/SECRET"), "root's own");
+      } else {
+        EXPECT_TRUE(wrote) << error;
+        EXPECT_EQ(base.get("root/SECRET") == "root's own", !in_place) << "replaced whole, or written in place";
+      }
+    }
+  }
+}
+
 TEST(OutputPlace, TheProcesssOwnDescriptorsLeadWhereTheyLead) {
   // /dev/stdout is /proc/self/fd/1: a pipe takes the text as it comes, a
   // plain file is replaced whole.
