@@ -282,7 +282,7 @@ The VORLA installer on an 80x25 text screen. DOS drives are host folders:
                       answer; with --keys, the response file's run. Chosen by
                       itself where the screen cannot be: TERM unset or dumb, a
                       terminal that cannot place the cursor, standard input or
-                      output no terminal (and no --keys)
+                      output no terminal (and no --keys or --answers)
   --keys FILE         take the keys from a response file instead of the
                       keyboard (no terminal needed)
   --answers FILE      answer the questions by name from FILE (below); a
