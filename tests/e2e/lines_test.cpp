@@ -147,9 +147,16 @@ TEST(LinesFrontend, AnAnswersFilesOpenQuestionsAreAskedAtADumbTerminal) {
   PtyTerminal t(o);
   std::size_t seen = 0;
   for (std::size_t i = 2; i < kAnswers.size(); ++i) {
+    // The file's answers go by without a wait: each line is typed only once
+    // the program waits for it, or its echo would stand among them.
+    ASSERT_TRUE(t.wait_for_key_wait()) << "no wait for '" << kAnswers[i] << "'\n" << t.raw_output();
     ASSERT_TRUE(wait_for_question(t, seen)) << "no question for '" << kAnswers[i] << "'\n" << t.raw_output();
     seen = t.raw_output().size();
+    const e2e::WaitMark mark = t.key_wait_mark();
     t.send(kAnswers[i] + "\r");
+    if (i + 1 < kAnswers.size()) {
+      ASSERT_TRUE(t.wait_for_key_wait(e2e::kDefaultDeadline, mark)) << t.raw_output();
+    }
   }
   EXPECT_EQ(t.wait_exit(), std::optional<int>(0)) << t.raw_output();
   const std::string shown = as_written(t.raw_output());
