@@ -139,7 +139,9 @@ class ResponseParser::Piece {
   };
   [[gnu::noinline]] static Common common_tokens(std::string_view text, std::size_t at,
                                                 std::span<const std::uint8_t> codes, Place place);
-  [[gnu::always_inline]] static bool common_brace(const char* text, std::size_t& at, Place& place);
+  template <typename NameSize>
+  [[gnu::always_inline]] static bool common_brace(const char* text, std::size_t& at, Place& place,
+                                                  NameSize name_size);
   [[gnu::always_inline]] static bool window_tokens(const char* text, std::size_t& at, Place& place);
 
   ResponseParser& parser_;
@@ -439,6 +441,8 @@ template <bool kPlaying>
 auto ResponseParser::Piece<kPlaying>::common_tokens(std::string_view text, std::size_t at,
                                                     std::span<const std::uint8_t> codes, Place p) -> Common {
   const std::size_t end = text.size() - 16;
+  // A name's size from the sixteen bytes after its brace.
+  auto sixteen_bytes = [&text](std::size_t from) -> std::size_t { return name_stop(text.data() + from); };
   auto count = [&p](std::size_t keys) {
     p.keys += keys;
     p.column += static_cast<std::int64_t>(keys);
@@ -453,7 +457,7 @@ auto ResponseParser::Piece<kPlaying>::common_tokens(std::string_view text, std::
         continue;
       }
       do {
-        going = common_brace(text.data(), at, p);
+        going = common_brace(text.data(), at, p, sixteen_bytes);
       } while (going && at < end && text[at] == '{');
       continue;
     }
@@ -489,7 +493,7 @@ auto ResponseParser::Piece<kPlaying>::common_tokens(std::string_view text, std::
         ++at;
         break;
       case Lead::brace:  // "}}", or a lone }
-        going = common_brace(text.data(), at, p);
+        going = common_brace(text.data(), at, p, sixteen_bytes);
         break;
       case Lead::control:
         going = false;
@@ -500,9 +504,13 @@ auto ResponseParser::Piece<kPlaying>::common_tokens(std::string_view text, std::
 }
 
 // "{{", "}}", a group's brace or a name of up to fifteen bytes at text[at],
-// taken when it is no fault: whether it was.
+// taken when it is no fault: whether it was. name_size(i) is the size of
+// the name from text[i] (16 or more for one too long to take here), found
+// in the sixteen bytes there or in a window's masks.
 template <bool kPlaying>
-inline bool ResponseParser::Piece<kPlaying>::common_brace(const char* text, std::size_t& at, Place& p) {
+template <typename NameSize>
+inline bool ResponseParser::Piece<kPlaying>::common_brace(const char* text, std::size_t& at, Place& p,
+                                                          NameSize name_size) {
   const char c = text[at];
   std::size_t length = 2;
   if (text[at + 1] == c) {
@@ -518,8 +526,8 @@ inline bool ResponseParser::Piece<kPlaying>::common_brace(const char* text, std:
     at += 3;
     return true;
   } else {
-    const std::size_t size = name_stop(text + at + 1);
-    if (size == 16 || text[at + 1 + size] != '}') return false;
+    const std::size_t size = name_size(at + 1);
+    if (size >= 16 || text[at + 1 + size] != '}') return false;
     if (find_key_by_name_within(text + at + 1, size) == nullptr && !scan_key(std::string_view(text + at + 1, size))) {
       return false;
     }
@@ -550,39 +558,13 @@ inline bool ResponseParser::Piece<kPlaying>::window_tokens(const char* text, std
   const std::uint64_t odd = masks.odd | kLast;
   // A token begun before this has the sixteen bytes after its brace in the window.
   constexpr std::size_t kReach = response_scan::kWindow - 16;
-  auto count = [&p](std::size_t keys, std::size_t columns) {
-    p.keys += keys;
-    p.column += static_cast<std::int64_t>(columns);
-    if (p.in_group) p.group_keys += keys;
-  };
+  // A name's size from the window's stops: 16 or more for a long name.
+  auto in_masks = [stops](std::size_t from) { return static_cast<std::size_t>(std::countr_zero(stops >> from)); };
   std::size_t r = 0;
   while (r < kReach) {
     const char c = w[r];
-    if (c == '{') {
-      const char next = w[r + 1];
-      if (next == '{') {
-        count(1, 2);  // the brace itself
-        r += 2;
-      } else if (w[r + 2] == '}' && (next == '(' || next == ')')) {
-        const bool open = next == '(';
-        if (open == p.in_group) break;
-        p.in_group = open;
-        p.group_keys = 0;
-        p.column += 3;
-        r += 3;
-      } else {
-        const auto size = static_cast<std::size_t>(std::countr_zero(stops >> (r + 1)));
-        if (size >= 16 || w[r + 1 + size] != '}') break;
-        if (find_key_by_name_within(w + r + 1, size) == nullptr && !scan_key(std::string_view(w + r + 1, size))) {
-          break;
-        }
-        count(1, size + 2);
-        r += size + 2;
-      }
-    } else if (c == '}') {
-      if (w[r + 1] != '}') break;  // a lone }
-      count(1, 2);
-      r += 2;
+    if (c == '{' || c == '}') {
+      if (!common_brace(w, r, p, in_masks)) break;
     } else if (c == '\n') {
       ++p.line;
       p.column = 1;
@@ -592,7 +574,9 @@ inline bool ResponseParser::Piece<kPlaying>::window_tokens(const char* text, std
       // Plain bytes, up to the next byte that is not: none when this one is not.
       const auto plain = static_cast<std::size_t>(std::countr_zero(odd >> r));
       if (plain == 0) break;
-      count(plain, plain);
+      p.keys += plain;
+      p.column += static_cast<std::int64_t>(plain);
+      if (p.in_group) p.group_keys += plain;
       r += plain;
     }
   }
