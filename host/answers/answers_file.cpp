@@ -6,6 +6,7 @@
 #include <array>
 #include <charconv>
 #include <cstdint>
+#include <span>
 
 #include "host/text/cp437.h"
 
@@ -149,6 +150,38 @@ std::string color_choices(int limit) {
          std::string(kColorNames[0]) + " ... " + std::string(kColorNames[limit]) + ") or keep";
 }
 
+std::size_t edit_distance(std::string_view a, std::string_view b) {
+  std::vector<std::size_t> row(b.size() + 1);
+  for (std::size_t j = 0; j <= b.size(); ++j) row[j] = j;
+  for (std::size_t i = 1; i <= a.size(); ++i) {
+    std::size_t diagonal = row[0];
+    row[0] = i;
+    for (std::size_t j = 1; j <= b.size(); ++j) {
+      const std::size_t above = row[j];
+      row[j] = std::min({row[j] + 1, row[j - 1] + 1, diagonal + (a[i - 1] == b[j - 1] ? 0 : 1)});
+      diagonal = above;
+    }
+  }
+  return row[b.size()];
+}
+
+// Of names, the one that typed is a typo of (case and the joining of words
+// ignored), or "" where none is near: further than a third of its letters
+// away it is no typo of it.
+template <typename Names>
+std::string nearest_of(std::string_view typed, const Names& names) {
+  std::string_view best;
+  std::size_t best_distance = 0;
+  for (const std::string_view name : names) {
+    const std::size_t d = edit_distance(folded(typed), name);
+    if (best.empty() || d < best_distance) {
+      best = name;
+      best_distance = d;
+    }
+  }
+  return best_distance <= std::max<std::size_t>(2, best.size() / 3) ? std::string(best) : std::string();
+}
+
 // The keys of a value for q, or the message that refuses it.
 std::optional<std::string> keys_for(Question q, const std::string& value, std::string& error) {
   const QuestionRule& rule = rule_of(q);
@@ -185,6 +218,11 @@ std::optional<std::string> keys_for(Question q, const std::string& value, std::s
     }
     case Kind::color: {
       const std::optional<int> n = color_number(value);
+      const auto names = std::span(kColorNames).first(static_cast<std::size_t>(rule.limit) + 1);
+      if (const std::string near = n ? std::string() : nearest_of(value, names); !near.empty()) {
+        error = name + ": " + quoted(value) + " is not a colour name (did you mean " + quoted(near) + "?)";
+        return std::nullopt;
+      }
       if (!n || *n < 0 || *n > rule.limit) {
         error = name + ": " + quoted(value) + " is out of range (" + color_choices(rule.limit) + ")";
         return std::nullopt;
@@ -212,21 +250,6 @@ std::optional<std::string> value_of(std::string_view raw, std::string& error) {
     return std::nullopt;
   }
   return std::string(v.substr(1, v.size() - 2));
-}
-
-std::size_t edit_distance(std::string_view a, std::string_view b) {
-  std::vector<std::size_t> row(b.size() + 1);
-  for (std::size_t j = 0; j <= b.size(); ++j) row[j] = j;
-  for (std::size_t i = 1; i <= a.size(); ++i) {
-    std::size_t diagonal = row[0];
-    row[0] = i;
-    for (std::size_t j = 1; j <= b.size(); ++j) {
-      const std::size_t above = row[j];
-      row[j] = std::min({row[j] + 1, row[j - 1] + 1, diagonal + (a[i - 1] == b[j - 1] ? 0 : 1)});
-      diagonal = above;
-    }
-  }
-  return row[b.size()];
 }
 
 // One line that holds an answer; false with error set when it is refused.
@@ -265,17 +288,9 @@ bool parse_answer_line(std::string_view line, std::size_t number, const std::vec
 }  // namespace
 
 std::string nearest_question_name(std::string_view name) {
-  std::string best;
-  std::size_t best_distance = 0;
-  for (Question q : kNamedQuestions) {
-    const std::size_t d = edit_distance(folded(name), question_name(q));
-    if (best.empty() || d < best_distance) {
-      best = std::string(question_name(q));
-      best_distance = d;
-    }
-  }
-  // Further than a third of the name's letters away it is no typo of it.
-  return best_distance <= std::max<std::size_t>(2, best.size() / 3) ? best : std::string();
+  std::array<std::string_view, kNamedQuestions.size()> names;
+  std::transform(kNamedQuestions.begin(), kNamedQuestions.end(), names.begin(), question_name);
+  return nearest_of(name, names);
 }
 
 AnswersFile parse_answers_file(std::string_view text) {

@@ -634,9 +634,19 @@ void ResponseParser::finish() {
 
 std::size_t ResponseParser::parse(std::string_view text, bool last, std::vector<ScriptStep>* steps) {
   if (finished_) return 0;
-  if (steps == nullptr) return Piece<false>::parse(*this, text, last);
+  std::size_t mark = 0;
+  if (!begun_) {
+    // A byte order mark that an editor put at the very start is no key and
+    // no column: it cannot be seen, so no message may count it.
+    constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
+    if (text.size() < kByteOrderMark.size() && !last && kByteOrderMark.starts_with(text)) return 0;
+    begun_ = true;
+    if (text.starts_with(kByteOrderMark)) mark = kByteOrderMark.size();
+  }
+  text.remove_prefix(mark);
+  if (steps == nullptr) return mark + Piece<false>::parse(*this, text, last);
   steps_ = steps;
   const std::size_t taken = Piece<true>::parse(*this, text, last);
   steps_ = nullptr;
-  return taken;
+  return mark + taken;
 }

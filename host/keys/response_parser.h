@@ -27,7 +27,8 @@ class ResponseParser {
   // as a burst, a group of one as a lone key, an empty group as nothing.
   // Returns the bytes taken: a token cut by the end of a piece is left, and
   // the next call's text must begin with those bytes. last says no text
-  // follows. Nothing more is taken after an error.
+  // follows. Nothing more is taken after an error. A byte order mark at
+  // the very start of the text is skipped.
   std::size_t parse(std::string_view text, bool last, std::vector<ScriptStep>* steps);
 
   // The first error met; nothing once the whole text parsed well.
@@ -71,5 +72,6 @@ class ResponseParser {
   std::int64_t name_column_ = 0;
   std::string name_start_;        // its first kLongestName bytes, for the message
   std::optional<ResponseFileError> error_;
+  bool begun_ = false;  // the text's first bytes are taken: a byte order mark is looked for there only
   bool finished_ = false;
 };

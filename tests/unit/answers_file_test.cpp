@@ -80,6 +80,10 @@ TEST(AnswersFile, EveryFaultIsItsLineAndOneMessage) {
       {"border = -1", 1, "border: '-1' is out of range (a number 0-7, a colour name of one of them (black ... light grey) or keep)"},
       {"accent = 1.5", 1, "accent: '1.5' is out of range (a number 0-15, a colour name of one of them (black ... bright white) or keep)"},
       {"accent = purple", 1, "accent: 'purple' is out of range (a number 0-15, a colour name of one of them (black ... bright white) or keep)"},
+      // A colour name mistyped is named; only a name the question takes is offered.
+      {"foreground = yelow", 1, "foreground: 'yelow' is not a colour name (did you mean 'yellow'?)"},
+      {"background = LightGray", 1, "background: 'LightGray' is not a colour name (did you mean 'light grey'?)"},
+      {"border = yelow", 1, "border: 'yelow' is out of range (a number 0-7, a colour name of one of them (black ... light grey) or keep)"},
       {"color_monitor = maybe", 1, "color_monitor: 'maybe' is not yes or no"},
       {"colors_ok =", 1, "colors_ok: '' is not yes or no"},
       {"existing_drive = A", 1, "existing_drive: 'A' is not one of the drives BCD"},

@@ -69,6 +69,8 @@ const std::vector<std::string> kTexts = {
     "{F1}{{}}{F2}{Nope}{Enter}" + kPad, "{(}{F1}{(}" + kPad, "{F1}{)}" + kPad, "{F1}{}" + kPad,
     "{F1}{x}" + kPad, "{F1}{Enter\xC3\xA9}" + kPad, "{Ctrl+Breakxxxxx}" + kPad, "{Shift+F12xxxxxx}" + kPad,
     "{Shift+F12xxxxxxx}" + kPad, "{F1}{Ctrl+|}" + kPad, "{F1}{KP\x0b}" + kPad, "a\n{F1}\r\n{(}x{Scan 200}{)}" + kPad,
+    // A byte order mark at the start, alone, cut short, before a comment, and a second one.
+    "\xEF\xBB\xBF{F1}ab", "\xEF\xBB\xBF", "\xEF\xBB", "\xEF\xBB\xBF# c\nx", "\xEF\xBB\xBF\xEF\xBB\xBF" "a",
 };
 
 TEST(ResponseParser, CutAnywhereATextGivesTheKeysAndTheErrorItGivesWhole) {
@@ -147,6 +149,22 @@ TEST(ResponseScan, AWindowsMasksMarkEachByteAsItIs) {
       EXPECT_EQ(got.odd, want.odd) << "from " << first;
     }
   }
+}
+
+// A byte order mark that an editor put at the start is no key and no
+// column; anywhere else it is the character it is, and refused.
+TEST(ResponseParser, AByteOrderMarkAtTheStartIsSkipped) {
+  const std::string mark = "\xEF\xBB\xBF";
+  for (const std::string& text : {std::string("{Enter}y\n"), std::string("ab{Nope}"), std::string("# c\n{(}x")}) {
+    const Parsed plain = whole(text);
+    const Parsed marked = whole(mark + text);
+    EXPECT_EQ(shown(marked.error), shown(plain.error)) << text;
+    EXPECT_EQ(marked.keys, plain.keys) << text;
+    EXPECT_TRUE(marked.steps == plain.steps) << text;
+  }
+  EXPECT_EQ(shown(whole("a" + mark).error), "line 1, column 2: character U+feff has no code page 437 key");
+  EXPECT_EQ(shown(whole(mark + mark).error), "line 1, column 1: character U+feff has no code page 437 key");
+  EXPECT_EQ(shown(whole("\xEF\xBB").error), "line 1, column 1: not UTF-8 text") << "a mark cut short is no mark";
 }
 
 TEST(ResponseParser, APieceThatIsNotTheLastLeavesAtMostOneTokenUntaken) {
