@@ -170,10 +170,11 @@ std::size_t edit_distance(std::string_view a, std::string_view b) {
 // away it is no typo of it.
 template <typename Names>
 std::string nearest_of(std::string_view typed, const Names& names) {
+  const std::string as_folded = folded(typed);
   std::string_view best;
   std::size_t best_distance = 0;
   for (const std::string_view name : names) {
-    const std::size_t d = edit_distance(folded(typed), name);
+    const std::size_t d = edit_distance(as_folded, name);
     if (best.empty() || d < best_distance) {
       best = name;
       best_distance = d;
@@ -295,9 +296,7 @@ std::string nearest_question_name(std::string_view name) {
 
 AnswersFile parse_answers_file(std::string_view text) {
   AnswersFile file;
-  // A UTF-8 byte order mark, as some editors write first, is no part of the text.
-  constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
-  if (text.substr(0, kByteOrderMark.size()) == kByteOrderMark) text.remove_prefix(kByteOrderMark.size());
+  if (text.starts_with(kUtf8ByteOrderMark)) text.remove_prefix(kUtf8ByteOrderMark.size());
   std::size_t number = 0;
   for (std::size_t start = 0; start <= text.size();) {
     std::size_t end = text.find('\n', start);

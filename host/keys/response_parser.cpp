@@ -638,10 +638,9 @@ std::size_t ResponseParser::parse(std::string_view text, bool last, std::vector<
   if (!begun_) {
     // A byte order mark that an editor put at the very start is no key and
     // no column: it cannot be seen, so no message may count it.
-    constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
-    if (text.size() < kByteOrderMark.size() && !last && kByteOrderMark.starts_with(text)) return 0;
+    if (text.size() < kUtf8ByteOrderMark.size() && !last && kUtf8ByteOrderMark.starts_with(text)) return 0;
     begun_ = true;
-    if (text.starts_with(kByteOrderMark)) mark = kByteOrderMark.size();
+    if (text.starts_with(kUtf8ByteOrderMark)) mark = kUtf8ByteOrderMark.size();
   }
   text.remove_prefix(mark);
   if (steps == nullptr) return mark + Piece<false>::parse(*this, text, last);

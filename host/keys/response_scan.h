@@ -30,7 +30,6 @@ inline constexpr std::array<bool, 256> kPlain = [] {
   return static_cast<std::uint8_t>(text[at]);
 }
 
-#if !defined(__SSE2__)
 // Eight bytes from p, the first lowest (as the masks below count them).
 [[gnu::always_inline]] inline std::uint64_t little_word(const char* p) {
   std::uint64_t word;
@@ -38,7 +37,15 @@ inline constexpr std::array<bool, 256> kPlain = [] {
   if constexpr (std::endian::native == std::endian::big) word = __builtin_bswap64(word);
   return word;
 }
-#endif
+
+// Bytes of a word: a 1 in each, and each one's high bit.
+inline constexpr std::uint64_t kOnes = 0x0101010101010101u;
+inline constexpr std::uint64_t kHigh = 0x8080808080808080u;
+
+// One bit a byte: the high bit of byte i of a word moved to bit i.
+[[gnu::always_inline]] inline std::uint64_t byte_bits(std::uint64_t high) {
+  return ((high >> 7) * 0x0102040810204080u) >> 56;
+}
 
 // A bit for each of the 16 bytes at p that is not plain (below 0x20, from
 // 0x80, a brace), the first byte lowest: exact up to its lowest bit (a
@@ -52,18 +59,14 @@ inline constexpr std::array<bool, 256> kPlain = [] {
       _mm_or_si128(_mm_cmpeq_epi8(bytes, _mm_set1_epi8('{')), _mm_cmpeq_epi8(bytes, _mm_set1_epi8('}')));
   return ~static_cast<unsigned>(_mm_movemask_epi8(_mm_andnot_si128(braces, printable))) & 0xFFFFu;
 #else
-  constexpr std::uint64_t kOnes = 0x0101010101010101u;
-  constexpr std::uint64_t kHigh = 0x8080808080808080u;
   // The high bit of each byte that is zero; and of each below 0x20.
   auto zero_bytes = [](std::uint64_t w) { return (w - kOnes) & ~w & kHigh; };
   auto odd = [&](std::uint64_t w) {
     return (w & kHigh) | ((w - 0x20 * kOnes) & ~w & kHigh) | zero_bytes(w ^ ('{' * kOnes)) |
            zero_bytes(w ^ ('}' * kOnes));
   };
-  // One bit a byte: the high bit of byte i moved to bit i.
-  auto bits = [](std::uint64_t high) { return ((high >> 7) * 0x0102040810204080u) >> 56; };
   const std::uint64_t low = odd(little_word(p));
-  return low != 0 ? bits(low) : bits(odd(little_word(p + 8))) << 8;
+  return low != 0 ? byte_bits(low) : byte_bits(odd(little_word(p + 8))) << 8;
 #endif
 }
 
@@ -80,25 +83,19 @@ struct WindowMasks {
 // The masks eight bytes at a time, exact in every bit: for a processor
 // without SSE2, and for the tests to hold the two ways to the same masks.
 inline WindowMasks window_masks_by_words(const char* p) {
-  constexpr std::uint64_t kOnes = 0x0101010101010101u;
-  constexpr std::uint64_t kHigh = 0x8080808080808080u;
-  constexpr std::uint64_t kLow = 0x7F7F7F7F7F7F7F7Fu;
+  constexpr std::uint64_t kLow = ~kHigh;
   // The high bit of each byte equal to c; of each below 0x20 (and ASCII).
   auto equal = [](std::uint64_t w, char c) {
     const std::uint64_t x = w ^ (static_cast<std::uint8_t>(c) * kOnes);
     return ~(((x & kLow) + kLow) | x) & kHigh;
   };
   auto below_space = [](std::uint64_t w) { return ~(((w & kLow) + 0x60 * kOnes) | w) & kHigh; };
-  // One bit a byte: the high bit of byte i moved to bit i.
-  auto bits = [](std::uint64_t high) { return ((high >> 7) * 0x0102040810204080u) >> 56; };
   WindowMasks masks;
   for (unsigned i = 0; i < 8; ++i) {
-    std::uint64_t w;
-    std::memcpy(&w, p + 8 * i, sizeof w);
-    if constexpr (std::endian::native == std::endian::big) w = __builtin_bswap64(w);
+    const std::uint64_t w = little_word(p + 8 * i);
     const std::uint64_t close = equal(w, '}');
-    masks.stops |= bits((w & kHigh) | close | equal(w, '\n')) << (8 * i);
-    masks.odd |= bits((w & kHigh) | below_space(w) | close | equal(w, '{')) << (8 * i);
+    masks.stops |= byte_bits((w & kHigh) | close | equal(w, '\n')) << (8 * i);
+    masks.odd |= byte_bits((w & kHigh) | below_space(w) | close | equal(w, '{')) << (8 * i);
   }
   return masks;
 }
@@ -149,8 +146,6 @@ inline WindowMasks window_masks_by_words(const char* p) {
   const unsigned stops = static_cast<unsigned>(_mm_movemask_epi8(_mm_or_si128(ends, bytes))) | (1u << 16);
   return static_cast<unsigned>(std::countr_zero(stops));
 #else
-  constexpr std::uint64_t kOnes = 0x0101010101010101u;
-  constexpr std::uint64_t kHigh = 0x8080808080808080u;
   auto zero_bytes = [](std::uint64_t w) { return (w - kOnes) & ~w & kHigh; };
   for (unsigned i = 0; i < 2; ++i) {
     const std::uint64_t word = little_word(p + 8 * i);

@@ -26,6 +26,9 @@ struct Utf8Char {
 // The first code point of bytes, or nothing for bytes that are no well-formed
 // UTF-8 (overlong forms, surrogates and values above U+10FFFF included).
 std::optional<Utf8Char> decode_utf8(std::string_view bytes);
+// The byte order mark some editors put at the start of UTF-8 text: no part
+// of a file's text, and invisible in any message about it.
+inline constexpr std::string_view kUtf8ByteOrderMark = "\xEF\xBB\xBF";
 // The UTF-8 form of a code point (at most U+10FFFF).
 std::string encode_utf8(char32_t c);
 // Text of the program as the host spells it: codes 128-255 as their glyphs in
